@@ -1,0 +1,43 @@
+#pragma once
+
+// Where the program's files are: worked out once at start-up and never changed afterwards,
+// so a later change of the current directory does not move the table file.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+inline constexpr std::string_view companion_document_name = "quillet.doc";
+inline constexpr std::string_view default_table_name = "quillet.cfg";
+inline constexpr std::string_view program_icon_name = "quillet.ico";
+inline constexpr std::size_t icon_path_limit = 255;
+
+extern std::string program_dir;       // directory of the executable, no trailing separator
+extern std::string start_dir;         // current directory at start-up
+extern std::string config_file_name;  // path of the currency table file
+
+// Sets program_dir and start_dir from what the system reports.
+void init_locations();
+
+// Directory part of an executable's path: the path is cut to 250 characters, one trailing
+// separator is dropped, and the last separator before its last character ends the
+// directory. On Windows a colon also ends it, so C:\conv.exe gives C:.
+std::string directory_of_executable(std::string_view path, bool (*ends_directory)(char));
+
+// Directory, one separator and file name, cut to the limit. The separator is added even when
+// the directory already ends in one (a drive's root directory on Windows).
+std::string join_path(std::string_view directory, std::string_view name,
+                      std::size_t limit = 250);
+
+// The arguments of a Windows command line, the program's own name first: runs of characters
+// 1 to 32 separate them, double quotes enclose stretches that keep blanks and never belong
+// to the argument, and an empty argument never counts.
+std::vector<std::string> split_command_line(std::string_view command_line);
+
+// The first argument after the program's name that is not empty, cut to 250 characters;
+// empty when there is none.
+std::string first_argument(const std::vector<std::string>& arguments);
+
+}  // namespace quillet

@@ -1,0 +1,111 @@
+#include "app/toolkit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+
+#include <utility>
+
+#include "table/cp1252.h"
+
+namespace quillet {
+namespace {
+
+ModalHook& modal_hook() {
+    static ModalHook hook;
+    return hook;
+}
+
+}  // namespace
+
+QString to_qstring(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (const char byte : bytes) {
+        text += QChar(static_cast<char16_t>(cp1252_to_unicode(static_cast<unsigned char>(byte))));
+    }
+    return text;
+}
+
+std::string to_bytes(const QString& text, std::size_t limit) {
+    std::string bytes;
+    for (const char32_t character : text.toStdU32String()) {
+        if (bytes.size() >= limit) {
+            break;
+        }
+        bytes += unicode_to_cp1252(character);
+    }
+    return bytes;
+}
+
+ModalHook set_modal_hook(ModalHook hook) { return std::exchange(modal_hook(), std::move(hook)); }
+
+int show_modal(QDialog& dialog) {
+    if (modal_hook()) {
+        return modal_hook()(dialog);
+    }
+    return dialog.exec();
+}
+
+QWidget* active_control(const QWidget* window) { return window->focusWidget(); }
+
+void install_font_substitutes() {
+    // Debian's Liberation fonts share the metrics of the fonts these were designed against.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("System", {"Liberation Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
+    QFont::insertSubstitutions("Small Fonts", {"DejaVu Sans", "Liberation Sans"});
+}
+
+QFont designed_font(const QString& family, int pixel_height, bool bold) {
+    QFont font(family);
+    font.setPixelSize(pixel_height);
+    font.setBold(bold);
+    if (family == "Courier") {
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+    } else {
+        font.setStyleHint(QFont::SansSerif);
+    }
+    return font;
+}
+
+void set_background(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Button, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+Panel::Panel(QWidget* parent, Bevel outer, Bevel inner, const QColor& color)
+    : QFrame(parent), outer_(outer), inner_(inner) {
+    set_background(this, color);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Panel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QRect edge = rect().adjusted(0, 0, -1, -1);
+    const auto draw = [&](Bevel bevel) {
+        if (bevel == Bevel::none) {
+            return;
+        }
+        const QColor light = Qt::white;
+        const QColor shadow(128, 128, 128);
+        painter.setPen(bevel == Bevel::raised ? light : shadow);
+        painter.drawLine(edge.topLeft(), edge.topRight());
+        painter.drawLine(edge.topLeft(), edge.bottomLeft());
+        painter.setPen(bevel == Bevel::raised ? shadow : light);
+        painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+        painter.drawLine(edge.topRight(), edge.bottomRight());
+        edge.adjust(1, 1, -1, -1);
+    };
+    draw(outer_);
+    draw(inner_);
+}
+
+}  // namespace quillet

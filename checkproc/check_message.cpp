@@ -1,0 +1,30 @@
+#include "checkproc/check_message.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace quillet {
+namespace {
+
+CheckPresenter& presenter() {
+    static CheckPresenter installed;
+    return installed;
+}
+
+}  // namespace
+
+CheckPresenter set_check_presenter(CheckPresenter replacement) {
+    return std::exchange(presenter(), std::move(replacement));
+}
+
+void show_check(const CheckMessage& message) {
+    if (presenter()) {
+        presenter()(message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n%s\n%s\n", message.caption.c_str(), message.message.c_str(),
+                 message.detail.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace quillet

@@ -1,0 +1,28 @@
+#pragma once
+
+// The program's one message dialog, seen from code that must not depend on a window toolkit.
+// The window layer installs a presenter that shows the check dialog modally; without one,
+// messages go to standard error, which suits tools and tests that link only the core.
+
+#include <functional>
+#include <string>
+
+namespace quillet {
+
+struct CheckMessage {
+    std::string caption;   // window caption
+    std::string message;   // first text
+    std::string detail;    // second text, such as a file name
+    bool focus_ok = false; // whether the caller makes the OK button the active control itself
+};
+
+using CheckPresenter = std::function<void(const CheckMessage&)>;
+
+// Installs the presenter; returns the one it replaces. An empty presenter restores the
+// standard-error default.
+CheckPresenter set_check_presenter(CheckPresenter presenter);
+
+// Shows the message and returns when the user has closed it.
+void show_check(const CheckMessage& message);
+
+}  // namespace quillet

@@ -1,0 +1,59 @@
+#include "checkproc/guarded_open.h"
+
+#include "app/exit_codes.h"
+#include "checkproc/check_message.h"
+#include "platform/platform.h"
+
+namespace quillet {
+namespace {
+
+constexpr std::string_view open_caption = "  Check while file open procedure";
+constexpr std::string_view write_caption = "  Check while file write procedure";
+
+bool report(int code, std::string_view caption, const std::string& name, bool halt) {
+    show_check({std::string(caption), io_error_text(code), name, false});
+    if (halt) {
+        platform::exit_process(exit_file_failure);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string io_error_text(std::int32_t code) {
+    std::string description = platform::error_description(code);
+    while (!description.empty() &&
+           (static_cast<unsigned char>(description.back()) <= ' ' || description.back() == '.')) {
+        description.pop_back();
+    }
+    return short_text("Error " + std::to_string(code) + ": " + description);
+}
+
+bool report_open_failure(int code, std::string_view file_name, bool halt) {
+    return report(code, open_caption, short_text(file_name), halt);
+}
+
+bool guarded_reset(TextReader& file, std::string_view file_name, bool halt) {
+    const std::string name = short_text(file_name);
+    const int code = file.open(name);
+    return code == 0 || report(code, open_caption, name, halt);
+}
+
+bool guarded_rewrite(TextWriter& file, std::string_view file_name, bool halt) {
+    const std::string name = short_text(file_name);
+    const int code = file.open(name);
+    return code == 0 || report(code, write_caption, name, halt);
+}
+
+bool guarded_close(TextReader& file, std::string_view file_name, bool halt) {
+    const int code = file.error();
+    file.close();
+    return code == 0 || report(code, open_caption, short_text(file_name), halt);
+}
+
+bool guarded_close(TextWriter& file, std::string_view file_name, bool halt) {
+    const int code = file.commit();
+    return code == 0 || report(code, write_caption, short_text(file_name), halt);
+}
+
+}  // namespace quillet

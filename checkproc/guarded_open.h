@@ -1,0 +1,37 @@
+#pragma once
+
+// Opening the program's text files with a message on failure. Each routine shows the error
+// text and the file name in the check dialog when the system refuses, then either ends the
+// process with exit code 3 (halt set) or returns false to its caller.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "table/text_file.h"
+
+namespace quillet {
+
+// "Error <code>: <the system's description>", without the description's trailing blanks,
+// control characters and full stops; at most 250 characters.
+std::string io_error_text(std::int32_t code);
+
+// Shows the failed open for reading of a file, as guarded_reset does.
+bool report_open_failure(int code, std::string_view file_name, bool halt);
+
+// Opens an existing file for reading.
+bool guarded_reset(TextReader& file, std::string_view file_name, bool halt);
+
+// Opens a file for writing anew. Its old content stays until guarded_close puts the new one
+// in place, so a failure anywhere before that leaves the file as it was.
+bool guarded_rewrite(TextWriter& file, std::string_view file_name, bool halt);
+
+// Closes a file read to its end. A read that failed part-way is reported like a failed open:
+// what was read cannot be trusted, and acting on it could lose data.
+bool guarded_close(TextReader& file, std::string_view file_name, bool halt);
+
+// Puts the rewritten content in place. A failure of any write, flush, sync or rename is
+// reported like a failed open for writing, and the old content is whole.
+bool guarded_close(TextWriter& file, std::string_view file_name, bool halt);
+
+}  // namespace quillet

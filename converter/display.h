@@ -1,0 +1,25 @@
+#pragma once
+
+// Writing the current record into the converter window, and the routines that move between
+// records. The window's change handlers run inside these writes; they ignore the amounts and
+// the factor written here.
+
+#include <cstdint>
+
+namespace quillet {
+
+void show_left_value();
+void show_right_value();
+void show_conversie_factor();
+
+// Rebuilds the list of pairs from the table file, one line per record, and sets
+// current_record to 1. Afterwards the window shows the last record of the table.
+void fill_currency_list();
+
+// Makes record n the current record and shows it; for n <= 0 shows the current record again.
+void select_currency_record(std::int32_t n);
+
+// Writes the table back and asks the application to end; does nothing a second time.
+void save_and_quit();
+
+}  // namespace quillet

@@ -1,0 +1,39 @@
+#include "table/cp1252.h"
+
+#include <array>
+#include <cstddef>
+
+namespace quillet {
+namespace {
+
+// Bytes 0x80 to 0x9F. The five bytes Windows-1252 leaves unassigned (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) map to the C1 control of the same number, as Windows itself does, so they survive
+// a round trip too.
+constexpr std::array<char32_t, 32> high_controls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+char32_t cp1252_to_unicode(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F) {
+        return high_controls[static_cast<std::size_t>(byte - 0x80)];
+    }
+    return byte;
+}
+
+char unicode_to_cp1252(char32_t character) {
+    if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
+        return static_cast<char>(static_cast<unsigned char>(character));
+    }
+    for (std::size_t i = 0; i < high_controls.size(); ++i) {
+        if (high_controls[i] == character) {
+            return static_cast<char>(static_cast<unsigned char>(0x80 + i));
+        }
+    }
+    return '?';
+}
+
+}  // namespace quillet

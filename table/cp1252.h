@@ -1,0 +1,13 @@
+#pragma once
+
+// The table file's texts are Windows-1252 bytes. Every byte has a character, so a name read
+// from the file, shown and stored again comes back byte for byte.
+
+namespace quillet {
+
+char32_t cp1252_to_unicode(unsigned char byte);
+
+// The byte for a character, or '?' when Windows-1252 has no byte for it.
+char unicode_to_cp1252(char32_t character);
+
+}  // namespace quillet

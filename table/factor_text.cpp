@@ -1,0 +1,46 @@
+#include "table/factor_text.h"
+
+#include <cmath>
+
+#include "table/decimal.h"
+
+namespace quillet {
+
+namespace {
+
+constexpr std::size_t text_width = 23;
+// Fifteen significant digits: few enough that every such text reads back unchanged, so a
+// factor once written is written the same at every later save.
+constexpr int significant_digits = 15;
+
+std::string right_aligned(std::string_view word) {
+    std::string text(text_width - word.size(), ' ');
+    text.append(word);
+    return text;
+}
+
+}  // namespace
+
+std::string factor_text(double factor) {
+    if (std::isnan(factor)) {
+        return right_aligned("Nan");
+    }
+    if (std::isinf(factor)) {
+        return right_aligned(factor > 0 ? "+Inf" : "-Inf");
+    }
+    DecimalDigits number = exact_decimal(factor);
+    round_half_up(number, number.exponent - (significant_digits - 1));
+
+    std::string text;
+    text.reserve(text_width);
+    text.push_back(std::signbit(factor) ? '-' : ' ');
+    text.push_back(digit_at(number, number.exponent));
+    text.push_back('.');
+    for (int i = 1; i < significant_digits; ++i) {
+        text.push_back(digit_at(number, number.exponent - i));
+    }
+    text.append(exponent_text(number.exponent));
+    return text;
+}
+
+}  // namespace quillet

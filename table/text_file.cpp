@@ -1,0 +1,125 @@
+#include "table/text_file.h"
+
+namespace quillet {
+namespace {
+
+constexpr int cr = 13;
+constexpr int lf = 10;
+constexpr int end_of_data = 26;
+constexpr std::size_t number_text_limit = 64;
+
+}  // namespace
+
+int TextReader::open(const std::string& path) {
+    close();
+    return file_.open(path);
+}
+
+void TextReader::close() {
+    file_.close();
+    position_ = 0;
+    length_ = 0;
+    error_ = 0;
+}
+
+int TextReader::peek() {
+    if (position_ == length_) {
+        if (!file_.is_open() || error_ != 0) {
+            return -1;
+        }
+        const auto count = file_.read(buffer_.data(), buffer_.size());
+        if (count <= 0) {
+            if (count < 0) {
+                error_ = file_.error();
+            }
+            return -1;
+        }
+        position_ = 0;
+        length_ = static_cast<std::size_t>(count);
+    }
+    return static_cast<unsigned char>(buffer_[position_]);
+}
+
+bool TextReader::eof() {
+    const int next = peek();
+    return next < 0 || next == end_of_data;
+}
+
+void TextReader::skip_line_end() {
+    const int next = peek();
+    if (next == cr) {
+        ++position_;
+        if (peek() == lf) {
+            ++position_;
+        }
+    } else if (next == lf) {
+        ++position_;
+    }
+}
+
+std::string TextReader::read_line() {
+    std::string line;
+    for (int next = peek(); next >= 0 && next != end_of_data && next != cr && next != lf;
+         next = peek()) {
+        if (line.size() < short_text_limit) {
+            line.push_back(static_cast<char>(next));
+        }
+        ++position_;
+    }
+    skip_line_end();
+    return line;
+}
+
+std::string TextReader::read_number_text() {
+    for (int next = peek(); next >= 0 && next <= ' ' && next != end_of_data; next = peek()) {
+        ++position_;
+    }
+    std::string number;
+    for (int next = peek(); next > ' ' && number.size() < number_text_limit; next = peek()) {
+        number.push_back(static_cast<char>(next));
+        ++position_;
+    }
+    // Whatever follows on the line, a longer run included, is not part of the number.
+    read_line();
+    return number;
+}
+
+unsigned char TextReader::read_byte() {
+    if (eof()) {
+        return end_of_data;
+    }
+    return static_cast<unsigned char>(buffer_[position_++]);
+}
+
+int TextWriter::open(const std::string& path) {
+    pending_.clear();
+    return file_.open(path);
+}
+
+void TextWriter::write_line(std::string_view text) {
+    for (const char c : text) {
+        const bool breaks_structure = c == cr || c == lf || c == end_of_data;
+        pending_.push_back(breaks_structure ? ' ' : c);
+    }
+    pending_.push_back(static_cast<char>(cr));
+    pending_.push_back(static_cast<char>(lf));
+}
+
+int TextWriter::commit() {
+    // The whole table is at most a few hundred kilobytes, so it goes out in one write.
+    int code = file_.write(pending_.data(), pending_.size());
+    if (code == 0) {
+        code = file_.commit();
+    } else {
+        file_.discard();
+    }
+    pending_.clear();
+    return code;
+}
+
+void TextWriter::discard() {
+    file_.discard();
+    pending_.clear();
+}
+
+}  // namespace quillet

@@ -1,0 +1,78 @@
+#pragma once
+
+// Text files as the program reads and writes them: 8-bit bytes, no translation. A byte 26
+// ends the data; a line ends at CR, CR LF or a lone LF; lines are written with CR LF.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace quillet {
+
+// Longest text a line, a name or a path is kept to.
+inline constexpr std::size_t short_text_limit = 250;
+
+inline std::string short_text(std::string_view text, std::size_t limit = short_text_limit) {
+    return std::string(text.substr(0, limit));
+}
+
+class TextReader {
+public:
+    // 0 or the system's error code of the open.
+    int open(const std::string& path);
+    void close();
+    bool is_open() const { return file_.is_open(); }
+
+    // True when no further byte can be read or the next byte is 26. A read error also ends
+    // the data; error() then tells.
+    bool eof();
+
+    // A text line: up to the line end, of which the first 250 characters are kept; the rest
+    // of the line and the line end are skipped. Empty at the end of the data.
+    std::string read_line();
+
+    // The number of a factor line: bytes 0 to 32 (not 26) are skipped, across lines, then
+    // the run of bytes above 32 is taken, at most 64 of them, and the rest of its line and
+    // the line end are skipped. Empty when the data ends before any such byte.
+    std::string read_number_text();
+
+    // One raw byte; at the end of the data nothing is consumed and the value is 26.
+    unsigned char read_byte();
+
+    // The system's code of a read that failed since the open, or 0.
+    int error() const { return error_; }
+
+private:
+    int peek();  // next byte, or -1 when none can be read
+    void skip_line_end();
+
+    platform::InputFile file_;
+    std::array<char, 4096> buffer_{};
+    std::size_t position_ = 0;
+    std::size_t length_ = 0;
+    int error_ = 0;
+};
+
+class TextWriter {
+public:
+    // 0 or the system's error code. The file's old content stays until commit().
+    int open(const std::string& path);
+
+    // Writes the text and CR LF. A CR, LF or byte 26 inside the text would end the line or
+    // the data early when read back, so each is written as a blank.
+    void write_line(std::string_view text);
+
+    // Puts the new content in place; 0 or the system's error code of the first failure.
+    int commit();
+    void discard();
+    bool is_open() const { return file_.is_open(); }
+
+private:
+    platform::ReplacementFile file_;
+    std::string pending_;
+};
+
+}  // namespace quillet
