@@ -28,7 +28,7 @@
 namespace quillet {
 namespace {
 
-constexpr auto stored_footer_caption = scramble("\xA91998", 5);
+constexpr auto stored_footer_caption = scramble("\xA9" "1998", 5);
 
 QImage read_icon(const std::string& path) {
     platform::InputFile file;

@@ -1,0 +1,71 @@
+#include "app/locations.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quillet {
+namespace {
+
+bool windows_separator(char c) { return c == '\\' || c == ':'; }
+bool posix_separator(char c) { return c == '/'; }
+
+TEST(LocationsTest, DirectoryOfExecutableOnWindows) {
+    EXPECT_EQ(directory_of_executable(R"(C:\Apps\Conv\conv.exe)", windows_separator),
+              R"(C:\Apps\Conv)");
+    EXPECT_EQ(directory_of_executable(R"(C:\conv.exe)", windows_separator), "C:");
+    EXPECT_EQ(directory_of_executable(R"(C:\Apps\Conv\)", windows_separator), "C:\\Apps");
+    // The last character is never examined.
+    EXPECT_EQ(directory_of_executable(R"(C:\Apps:)", windows_separator), "C:");
+    EXPECT_EQ(directory_of_executable("conv.exe", windows_separator), "");
+    EXPECT_EQ(directory_of_executable("", windows_separator), "");
+}
+
+TEST(LocationsTest, DirectoryOfExecutableOnPosix) {
+    EXPECT_EQ(directory_of_executable("/usr/lib/quillet/quillet", posix_separator),
+              "/usr/lib/quillet");
+    EXPECT_EQ(directory_of_executable("/quillet", posix_separator), "");
+    // Only the first 250 characters of a long path are looked at.
+    const std::string deep = "/" + std::string(244, 'd') + "/abcdefghij/quillet";
+    EXPECT_EQ(directory_of_executable(deep, posix_separator), "/" + std::string(244, 'd'));
+}
+
+TEST(LocationsTest, JoinPath) {
+    const std::string sep(1, platform::path_separator());
+    EXPECT_EQ(join_path("dir", "quillet.cfg"), "dir" + sep + "quillet.cfg");
+    // The separator is added even after one: the root gives two in a row.
+    EXPECT_EQ(join_path(sep, "quillet.cfg"), sep + sep + "quillet.cfg");
+    EXPECT_EQ(join_path(std::string(245, 'd'), "quillet.cfg").size(), 250u);
+    EXPECT_EQ(join_path(std::string(245, 'd'), "quillet.ico", 255).size(), 255u);
+}
+
+using Args = std::vector<std::string>;
+
+TEST(LocationsTest, SplitCommandLine) {
+    EXPECT_EQ(split_command_line(R"(conv.exe rates.cfg)"), (Args{"conv.exe", "rates.cfg"}));
+    EXPECT_EQ(split_command_line("conv.exe \t rates.cfg  second "),
+              (Args{"conv.exe", "rates.cfg", "second"}));
+    EXPECT_EQ(split_command_line(R"("C:\Program Files\conv.exe" "My Rates.cfg")"),
+              (Args{R"(C:\Program Files\conv.exe)", "My Rates.cfg"}));
+    // Quotes never belong to the argument, and may enclose any part of it.
+    EXPECT_EQ(split_command_line(R"(c a"b c"d)"), (Args{"c", "ab cd"}));
+    EXPECT_EQ(split_command_line(R"(c "unterminated stretch)"),
+              (Args{"c", "unterminated stretch"}));
+    // Empty pairs of quotes before an argument are passed over.
+    EXPECT_EQ(split_command_line(R"(c "" "" x)"), (Args{"c", "x"}));
+    EXPECT_EQ(split_command_line("c\x01x"), (Args{"c", "x"}));
+    EXPECT_EQ(split_command_line(""), Args{});
+}
+
+TEST(LocationsTest, FirstArgument) {
+    EXPECT_EQ(first_argument({"quillet"}), "");
+    EXPECT_EQ(first_argument({"quillet", "a.cfg", "b.cfg"}), "a.cfg");
+    EXPECT_EQ(first_argument({"quillet", "", "b.cfg"}), "b.cfg");
+    EXPECT_EQ(first_argument({"quillet", std::string(300, 'x')}), std::string(250, 'x'));
+}
+
+}  // namespace
+}  // namespace quillet

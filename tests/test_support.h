@@ -1,0 +1,51 @@
+#pragma once
+
+// Shared pieces of the core tests: real files in a fresh temporary directory, a recorder for
+// the check dialog's messages, and a clean current record.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checkproc/check_message.h"
+
+namespace quillet::test {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    std::string path(std::string_view name = {}) const;
+    std::string write(std::string_view name, std::string_view bytes) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+std::string read_file(const std::string& path);
+
+// Records every message the check dialog would show, instead of showing it.
+class CheckRecorder {
+public:
+    CheckRecorder();
+    ~CheckRecorder();
+    CheckRecorder(const CheckRecorder&) = delete;
+    CheckRecorder& operator=(const CheckRecorder&) = delete;
+
+    std::vector<CheckMessage> messages;
+
+private:
+    CheckPresenter previous_;
+};
+
+// Current record, amounts and table path back to their start-up values.
+void reset_shared_state();
+
+// A table file of n records named L<i>/R<i> with factor i, in the program's written form.
+std::string table_of(int records);
+
+}  // namespace quillet::test
