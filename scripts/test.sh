@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds a normal and an address+undefined sanitizer build, and
+# runs every test of both: core, windows (offscreen) and end to end (Xvfb).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+install_missing "${build_packages[@]}" "${test_packages[@]}"
+
+jobs=$(nproc)
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:exitcode=23"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+for variant in normal sanitize; do
+    dir="$root/build"
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    if [ "$variant" = sanitize ]; then
+        dir="$root/build-asan"
+        options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON)
+    fi
+    echo "=== $variant build in $dir"
+    cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null
+    cmake --build "$dir" -j"$jobs"
+    echo "=== $variant tests"
+    if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
+        status=1
+    fi
+done
+exit $status
