@@ -56,7 +56,7 @@ void install_font_substitutes() {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("System", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
-    QFont::insertSubstitutions("Small Fonts", {"DejaVu Sans", "Liberation Sans"});
+    QFont::insertSubstitutions("Small Fonts", {"Liberation Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans"});
 }
 
 QFont designed_font(const QString& family, int pixel_height, bool bold) {

@@ -1,0 +1,83 @@
+#pragma once
+
+// A converter window on a real table file in a temporary directory, set up the way start-up
+// does it, with the check dialog and message boxes recorded instead of shown.
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/locations.h"
+#include "app/toolkit.h"
+#include "converter/display.h"
+#include "converter/form1.h"
+#include "table/currency_table.h"
+#include "test_support.h"
+
+namespace quillet::test {
+
+// "name" records with the given names and factors, in the program's written form unless the
+// factor text is given as it should stand in the file.
+inline std::string record(const std::string& left, const std::string& right,
+                          const std::string& factor) {
+    return "------------\r\n" + left + "\r\n" + right + "\r\n" + factor + "\r\n";
+}
+
+class Window {
+public:
+    explicit Window(const std::string& table) {
+        reset_shared_state();
+        config_file_name = dir.filePath("quillet.cfg").toStdString();
+        std::ofstream(config_file_name, std::ios::binary) << table;
+        previous_hook = set_modal_hook([this](QDialog& dialog) {
+            shown_dialogs << dialog.objectName();
+            return 1;
+        });
+        load_currency_table();
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        fill_currency_list();
+        select_currency_record(1);
+    }
+
+    ~Window() {
+        Form1 = nullptr;
+        form.reset();
+        set_modal_hook(previous_hook);
+        reset_shared_state();
+    }
+
+    // Shows the window and waits until it has the keyboard focus, as after start-up.
+    bool show() {
+        form->show();
+        return QTest::qWaitForWindowActive(form.get());
+    }
+
+    std::string table() const {
+        std::ifstream in(config_file_name, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    void write_table(const std::string& bytes) const {
+        std::ofstream(config_file_name, std::ios::binary) << bytes;
+    }
+
+    QTemporaryDir dir;
+    CheckRecorder check_dialog;
+    QStringList shown_dialogs;
+    std::unique_ptr<TForm1> form;
+
+private:
+    ModalHook previous_hook;
+};
+
+}  // namespace quillet::test
