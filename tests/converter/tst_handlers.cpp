@@ -1,0 +1,334 @@
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QtTest>
+
+#include "app/toolkit.h"
+#include "converter/number_format.h"
+#include "converter/window_fixture.h"
+#include "table/factor_text.h"
+
+using namespace quillet;
+using quillet::test::record;
+using quillet::test::Window;
+
+namespace {
+
+// Gives a field the focus as a click would, and waits until it has it.
+bool focus(QWidget* field) {
+    field->setFocus(Qt::MouseFocusReason);
+    return QTest::qWaitFor([&] { return QApplication::focusWidget() == field; });
+}
+
+// Replaces a field's whole text by typing, as a person does: select all, then type.
+void type_over(QLineEdit* field, const QString& text) {
+    QVERIFY(focus(field));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty()) {
+        QTest::keyClick(field, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(field, text);
+    }
+}
+
+void paste_over(QLineEdit* field, const QString& text) {
+    QVERIFY(focus(field));
+    QApplication::clipboard()->setText(text);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+void key_to_window(int key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+}
+
+std::string pair_with_factor(const std::string& factor) {
+    return record("EUR", "USD", factor) + record("GBP", "JPY", "3");
+}
+
+}  // namespace
+
+class HandlersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { install_font_substitutes(); }
+
+    void leftAmountConverts_data();
+    void leftAmountConverts();
+    void invalidAmountTurnsIntoZero_data();
+    void invalidAmountTurnsIntoZero();
+    void rightAmountConvertsBack_data();
+    void rightAmountConvertsBack();
+    void factorTypedMovesTheRightAmount();
+    void pickingAPairSavesAndSwitches();
+    void listTextEditKeepsThePair();
+    void leavingANameFieldSavesAndRefills();
+    void redisplayNeverReplacesTheFactor();
+    void altX_data();
+    void altX();
+    void closingSavesOnce();
+    void numbersTooLargeAreRefused_data();
+    void numbersTooLargeAreRefused();
+    void factorBeyondRangeInTheFileStopsTheHandler();
+};
+
+void HandlersTest::leftAmountConverts_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left_shown");
+    QTest::addColumn<QString>("right_shown");
+    QTest::newRow("decimal comma") << "2" << "1,5" << "1,5" << "    3.000";
+    QTest::newRow("decimal point") << "2" << "1.5" << "1.5" << "    3.000";
+    // A lone "-" is no number, so a negative amount cannot be typed sign first.
+    QTest::newRow("minus typed first") << "0.5" << "-4" << "04" << "    2.000";
+    QTest::newRow("large") << "1000" << "123456" << "123456" << "123456000.000";
+    // "1e" is no number: the field turns into "0" and typing goes on after it.
+    QTest::newRow("exponent typed letter by letter") << "2" << "1e3" << "03" << "    6.000";
+}
+
+void HandlersTest::leftAmountConverts() {
+    QFETCH(QString, factor);
+    QFETCH(QString, typed);
+    QFETCH(QString, left_shown);
+    QFETCH(QString, right_shown);
+    Window w(pair_with_factor(factor.toStdString()));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, typed);
+    QCOMPARE(w.form->E_left_currency_value->text(), left_shown);
+    QCOMPARE(w.form->E_right_currency_value->text(), right_shown);
+    QVERIFY(w.shown_dialogs.isEmpty());
+}
+
+void HandlersTest::invalidAmountTurnsIntoZero_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("lone minus") << "-" << false;
+    QTest::newRow("lone plus") << "+" << false;
+    QTest::newRow("trailing blank") << "5 " << false;
+    QTest::newRow("cleared") << "" << false;
+    QTest::newRow("grouping comma with point") << "1,234.5" << true;
+    QTest::newRow("tab before the number") << "\t5" << true;
+}
+
+void HandlersTest::invalidAmountTurnsIntoZero() {
+    QFETCH(QString, text);
+    QFETCH(bool, pasted);
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "7");
+    QCOMPARE(w.form->E_right_currency_value->text(), QString("    14.000"));
+    if (pasted) {
+        paste_over(w.form->E_left_currency_value, text);
+    } else {
+        type_over(w.form->E_left_currency_value, text);
+    }
+    QCOMPARE(w.form->E_left_currency_value->text(), QString("0"));
+    QCOMPARE(left_currency_value, 0.0);
+    QCOMPARE(w.form->E_right_currency_value->text(), QString("    0.000"));
+}
+
+void HandlersTest::rightAmountConvertsBack_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("left_shown");
+    QTest::addColumn<double>("left_value");
+    QTest::newRow("factor 2") << "2" << "10" << "    5.000" << 5.0;
+    QTest::newRow("factor 0.0001 still divides") << "0.0001" << "1" << " 10000.000" << 10000.0;
+    QTest::newRow("factor 0") << "0" << "1" << " error" << 7.0;
+    QTest::newRow("negative factor") << "-2" << "1" << " error" << 7.0;
+    QTest::newRow("below 0.0001") << "0.00009" << "1" << " error" << 7.0;
+}
+
+void HandlersTest::rightAmountConvertsBack() {
+    QFETCH(QString, factor);
+    QFETCH(QString, typed);
+    QFETCH(QString, left_shown);
+    QFETCH(double, left_value);
+    Window w(pair_with_factor(factor.toStdString()));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "7");
+    type_over(w.form->E_right_currency_value, typed);
+    QCOMPARE(w.form->E_left_currency_value->text(), left_shown);
+    QCOMPARE(left_currency_value, left_value);
+    QCOMPARE(w.form->E_right_currency_value->text(), typed);
+    // Whatever the factor, typing the left amount still converts to the right.
+    type_over(w.form->E_left_currency_value, "3");
+    QCOMPARE(right_currency_value, 3 * factor.toDouble());
+}
+
+void HandlersTest::factorTypedMovesTheRightAmount() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "2");
+    type_over(w.form->E_conversie_factor, "3,5");
+    QCOMPARE(conversie_factor, 3.5);
+    QCOMPARE(w.form->E_right_currency_value->text(), QString("    7.000"));
+    // Neither the left amount nor the factor field is rewritten while typing.
+    QCOMPARE(w.form->E_left_currency_value->text(), QString("2"));
+    QCOMPARE(w.form->E_conversie_factor->text(), QString("3,5"));
+}
+
+void HandlersTest::pickingAPairSavesAndSwitches() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "2");
+    type_over(w.form->E_right_currency_text, "Dollar");
+    type_over(w.form->E_conversie_factor, "1.25");
+    QVERIFY(focus(w.form->CB_currencies));
+    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+
+    QCOMPARE(current_record, 2);
+    QCOMPARE(w.table(), record("EUR", "Dollar", factor_text(1.25)) +
+                            record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.form->E_left_currency_text->text(), QString("GBP"));
+    QCOMPARE(w.form->E_conversie_factor->text(), QString("3.00000"));
+    // The left amount stays and is converted with the new factor.
+    QCOMPARE(left_currency_value, 2.0);
+    QCOMPARE(w.form->E_right_currency_value->text(), QString("    6.000"));
+}
+
+void HandlersTest::listTextEditKeepsThePair() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    QVERIFY(focus(w.form->CB_currencies));
+    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+    QCOMPARE(current_record, 2);
+    type_over(w.form->E_conversie_factor, "4");
+
+    QVERIFY(focus(w.form->CB_currencies));
+    QTest::keyClicks(w.form->CB_currencies, "xy");
+    QTest::keyClick(w.form->CB_currencies, Qt::Key_Return);
+    QCOMPARE(current_record, 2);
+    QCOMPARE(w.form->E_left_currency_text->text(), QString("GBP"));
+    QCOMPARE(conversie_factor, 4.0);
+    QCOMPARE(w.form->CB_currencies->count(), 2);
+    // The edit was saved like any other change of the list.
+    QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
+}
+
+void HandlersTest::leavingANameFieldSavesAndRefills() {
+    Window w(pair_with_factor("2") + record("CHF", "SEK", "5"));
+    QVERIFY(w.show());
+    QVERIFY(focus(w.form->CB_currencies));
+    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+    QCOMPARE(current_record, 2);
+
+    type_over(w.form->E_left_currency_text, "Pound");
+    QTest::keyClick(w.form->E_left_currency_text, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+
+    QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) + record("Pound", "JPY", factor_text(3)) +
+                            record("CHF", "SEK", factor_text(5)));
+    QCOMPARE(w.form->CB_currencies->itemText(1), QString(" Pound    <--> JPY          "));
+    QCOMPARE(w.form->CB_currencies->currentText(), QString("Click to choose currencies"));
+    QCOMPARE(current_record, 2);
+    QCOMPARE(w.form->E_left_currency_text->text(), QString("Pound"));
+    QCOMPARE(w.form->E_conversie_factor->text(), QString("3.00000"));
+}
+
+void HandlersTest::redisplayNeverReplacesTheFactor() {
+    Window w(pair_with_factor("1234.56"));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "1");
+    QVERIFY(focus(w.form->E_left_currency_text));
+    // The refill after leaving the name field writes "1235" into the factor field, which
+    // already has the focus; that redisplay must not become the factor.
+    QVERIFY(focus(w.form->E_conversie_factor));
+    QCOMPARE(w.form->E_conversie_factor->text(), QString(" 1235"));
+    QCOMPARE(conversie_factor, 1234.56);
+    QCOMPARE(left_currency_value, 1.0);
+    key_to_window(Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(w.table(), record("EUR", "USD", " 1.23456000000000E+0003") +
+                            record("GBP", "JPY", factor_text(3)));
+}
+
+void HandlersTest::altX_data() {
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("Alt+X") << int(Qt::AltModifier) << true;
+    QTest::newRow("Alt+Shift+X") << int(Qt::AltModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("Ctrl+Alt+X") << int(Qt::AltModifier | Qt::ControlModifier) << false;
+    QTest::newRow("X") << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+X") << int(Qt::ControlModifier) << false;
+}
+
+void HandlersTest::altX() {
+    QFETCH(int, modifiers);
+    QFETCH(bool, ends);
+    const std::string before = pair_with_factor("2");
+    Window w(before);
+    QVERIFY(w.show());
+    QVERIFY(focus(w.form->E_right_currency_text));
+    key_to_window(Qt::Key_X, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(w.form->ending(), ends);
+    // A save brings the table into its written form, so any save shows in the bytes.
+    QCOMPARE(w.table() != before, ends);
+}
+
+void HandlersTest::closingSavesOnce() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_text, "Euro");
+    QVERIFY(w.form->close());
+    QVERIFY(w.form->ending());
+    QCOMPARE(w.table(), record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+
+    // Quitting asks the window to close once more; that must not write the table again.
+    w.write_table("marker");
+    QCloseEvent again;
+    w.form->FormClose(w.form.get(), &again);
+    QCOMPARE(w.table(), std::string("marker"));
+}
+
+void HandlersTest::numbersTooLargeAreRefused_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("pasted");
+    QTest::newRow("typed amount beyond a double") << "2" << "E_left_currency_value" << "1e999";
+    QTest::newRow("product beyond a double") << "10" << "E_left_currency_value" << "1e308";
+    QTest::newRow("quotient beyond a double") << "0.001" << "E_right_currency_value" << "1e306";
+    QTest::newRow("factor beyond a double") << "2" << "E_conversie_factor" << "-1e999";
+    QTest::newRow("factor that would not read back") << "2" << "E_conversie_factor"
+                                                     << "1.7976931348623157e308";
+}
+
+void HandlersTest::numbersTooLargeAreRefused() {
+    QFETCH(QString, factor);
+    QFETCH(QString, field);
+    QFETCH(QString, pasted);
+    Window w(pair_with_factor(factor.toStdString()));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "3");
+    const double left = left_currency_value;
+    const double right = right_currency_value;
+    const double factor_before = conversie_factor;
+
+    paste_over(w.form->findChild<QLineEdit*>(field), pasted);
+    QCOMPARE(w.shown_dialogs, QStringList{"too_large"});
+    QCOMPARE(left_currency_value, left);
+    QCOMPARE(right_currency_value, right);
+    QCOMPARE(conversie_factor, factor_before);
+    QCOMPARE(w.form->E_left_currency_value->text(), QString("    3.000"));
+    QCOMPARE(w.form->E_right_currency_value->text(),
+             QString::fromStdString(amount_text(right)));
+}
+
+void HandlersTest::factorBeyondRangeInTheFileStopsTheHandler() {
+    Window w(pair_with_factor("2") + record("CHF", "SEK", "5"));
+    QVERIFY(w.show());
+    // Another program breaks the table while we run.
+    const std::string broken = pair_with_factor("2") + record("CHF", "SEK", "1e999");
+    w.write_table(broken);
+    QVERIFY(focus(w.form->CB_currencies));
+    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+    QCOMPARE(w.shown_dialogs, QStringList{"error_report"});
+    QCOMPARE(w.table(), broken);
+    QCOMPARE(current_record, 1);
+    QCOMPARE(w.form->E_left_currency_text->text(), QString("EUR"));
+    QVERIFY(w.check_dialog.messages.empty());
+}
+
+QTEST_MAIN(HandlersTest)
+#include "tst_handlers.moc"
