@@ -31,11 +31,6 @@ std::string directory_of_executable(std::string_view path, bool (*ends_directory
 std::string join_path(std::string_view directory, std::string_view name,
                       std::size_t limit = 250);
 
-// The arguments of a Windows command line, the program's own name first: runs of characters
-// 1 to 32 separate them, double quotes enclose stretches that keep blanks and never belong
-// to the argument, and an empty argument never counts.
-std::vector<std::string> split_command_line(std::string_view command_line);
-
 // The first argument after the program's name that is not empty, cut to 250 characters;
 // empty when there is none.
 std::string first_argument(const std::vector<std::string>& arguments);

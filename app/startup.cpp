@@ -22,6 +22,7 @@
 #include "companion_digest.h"
 #include "converter/display.h"
 #include "converter/form1.h"
+#include "platform/command_line.h"
 #include "platform/platform.h"
 #include "table/currency_table.h"
 
@@ -91,7 +92,7 @@ int run_program(int argc, char** argv) {
         config_file_name = join_path(start_dir, default_table_name);
         // Qt has taken its own options out of argv by now.
         const std::string argument =
-            first_argument(std::vector<std::string>(argv, argv + argc));
+            first_argument(platform::command_line_arguments(argc, argv));
         if (!argument.empty()) {
             config_file_name = argument;
         }

@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "platform/command_line.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -122,6 +124,11 @@ std::string error_description(int code) {
 }
 
 int file_not_found_code() { return ENOENT; }
+
+std::vector<std::string> command_line_arguments(int argc, char** argv) {
+    // The shell has already split the line; its arguments are taken as they come.
+    return std::vector<std::string>(argv, argv + argc);
+}
 
 std::uintptr_t code_offset(const void* address) {
     return reinterpret_cast<std::uintptr_t>(address) -

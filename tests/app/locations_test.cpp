@@ -42,24 +42,6 @@ TEST(LocationsTest, JoinPath) {
     EXPECT_EQ(join_path(std::string(245, 'd'), "quillet.ico", 255).size(), 255u);
 }
 
-using Args = std::vector<std::string>;
-
-TEST(LocationsTest, SplitCommandLine) {
-    EXPECT_EQ(split_command_line(R"(conv.exe rates.cfg)"), (Args{"conv.exe", "rates.cfg"}));
-    EXPECT_EQ(split_command_line("conv.exe \t rates.cfg  second "),
-              (Args{"conv.exe", "rates.cfg", "second"}));
-    EXPECT_EQ(split_command_line(R"("C:\Program Files\conv.exe" "My Rates.cfg")"),
-              (Args{R"(C:\Program Files\conv.exe)", "My Rates.cfg"}));
-    // Quotes never belong to the argument, and may enclose any part of it.
-    EXPECT_EQ(split_command_line(R"(c a"b c"d)"), (Args{"c", "ab cd"}));
-    EXPECT_EQ(split_command_line(R"(c "unterminated stretch)"),
-              (Args{"c", "unterminated stretch"}));
-    // Empty pairs of quotes before an argument are passed over.
-    EXPECT_EQ(split_command_line(R"(c "" "" x)"), (Args{"c", "x"}));
-    EXPECT_EQ(split_command_line("c\x01x"), (Args{"c", "x"}));
-    EXPECT_EQ(split_command_line(""), Args{});
-}
-
 TEST(LocationsTest, FirstArgument) {
     EXPECT_EQ(first_argument({"quillet"}), "");
     EXPECT_EQ(first_argument({"quillet", "a.cfg", "b.cfg"}), "a.cfg");
