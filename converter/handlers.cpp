@@ -13,7 +13,6 @@
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "table/currency_table.h"
-#include "table/factor_text.h"
 #include "table/number_syntax.h"
 #include "table/text_file.h"
 
@@ -142,12 +141,7 @@ void TForm1::E_conversie_factorChange(QObject*) {
     if (!acts_on(E_conversie_factor)) {
         return;
     }
-    auto typed = read_number(E_conversie_factor, conversie_factor);
-    // A factor whose stored 23-character form would read back beyond a double is refused
-    // too: the table file must always read again.
-    if (typed && std::isinf(parse_number(factor_text(*typed)).value)) {
-        typed.reset();
-    }
+    const auto typed = read_number(E_conversie_factor, conversie_factor);
     const auto right = typed ? as_double(static_cast<long double>(left_currency_value) * *typed)
                              : std::nullopt;
     if (!right) {

@@ -1,6 +1,7 @@
 #include "table/factor_text.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "table/decimal.h"
 
@@ -30,6 +31,12 @@ std::string factor_text(double factor) {
     }
     DecimalDigits number = exact_decimal(factor);
     round_half_up(number, number.exponent - (significant_digits - 1));
+    // Rounding up the doubles nearest the largest one would write a number no double can
+    // hold, and the table could not be read again; those are written rounded down instead.
+    constexpr std::string_view largest_digits = "179769313486231";
+    if (number.exponent == 308 && number.digits.substr(0, significant_digits) > largest_digits) {
+        number.digits = largest_digits;
+    }
 
     std::string text;
     text.reserve(text_width);

@@ -290,8 +290,8 @@ void HandlersTest::numbersTooLargeAreRefused_data() {
     QTest::newRow("product beyond a double") << "10" << "E_left_currency_value" << "1e308";
     QTest::newRow("quotient beyond a double") << "0.001" << "E_right_currency_value" << "1e306";
     QTest::newRow("factor beyond a double") << "2" << "E_conversie_factor" << "-1e999";
-    QTest::newRow("factor that would not read back") << "2" << "E_conversie_factor"
-                                                     << "1.7976931348623157e308";
+    QTest::newRow("new factor times the amount beyond a double") << "2" << "E_conversie_factor"
+                                                                 << "1e308";
 }
 
 void HandlersTest::numbersTooLargeAreRefused() {

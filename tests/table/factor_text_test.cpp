@@ -46,8 +46,9 @@ TEST(FactorText, CoversTheWholeRangeOfDoubles) {
     EXPECT_EQ(factor_text(limits::denorm_min()), " 4.94065645841247E-0324");
     EXPECT_EQ(factor_text(-limits::denorm_min()), "-4.94065645841247E-0324");
     EXPECT_EQ(factor_text(limits::min()), " 2.22507385850720E-0308");
-    EXPECT_EQ(factor_text(limits::max()), " 1.79769313486232E+0308");
-    EXPECT_EQ(factor_text(-limits::max()), "-1.79769313486232E+0308");
+    EXPECT_EQ(factor_text(limits::max()), " 1.79769313486231E+0308");
+    EXPECT_EQ(factor_text(-limits::max()), "-1.79769313486231E+0308");
+    EXPECT_EQ(factor_text(1.797693134862314e308), " 1.79769313486231E+0308");
 }
 
 TEST(FactorText, RightAlignsValuesThatAreNotFinite) {
@@ -59,9 +60,10 @@ TEST(FactorText, RightAlignsValuesThatAreNotFinite) {
 
 std::vector<double> sample_doubles() {
     std::vector<double> sample = {
-        0.0,    -0.0,          1.0 / 3, 2.0 / 3,       0.1,
-        1e-300, 6.02214076e23, 1e22,    limits::min(), limits::denorm_min(),
-        5e-324, 1.5e-320,      1e300,   -7.5,          40.3399};
+        0.0,          -0.0,          1.0 / 3, 2.0 / 3,       0.1,
+        1e-300,       6.02214076e23, 1e22,    limits::min(), limits::denorm_min(),
+        5e-324,       1.5e-320,      1e300,   -7.5,          40.3399,
+        limits::max()};
     std::mt19937_64 random(20240601);
     while (sample.size() < 3000) {
         const double x = std::bit_cast<double>(random());
@@ -83,11 +85,15 @@ TEST(FactorText, IsWrittenTheSameAfterBeingReadBack) {
     }
 }
 
-TEST(FactorText, LargestDoubleReadsBackAsInfinity) {
-    // Rounded to fifteen digits it lies beyond the largest double. Callers catch the infinity.
-    const ParsedNumber back = parse_number(factor_text(limits::max()));
-    EXPECT_EQ(back.error_position, 0);
-    EXPECT_EQ(back.value, limits::infinity());
+TEST(FactorText, LargestDoublesStillReadBack) {
+    // Rounded up to fifteen digits they would lie beyond every double, and the saved table
+    // could not be read again.
+    for (const double x :
+         {limits::max(), std::nextafter(limits::max(), 0.0), 1.797693134862315e308}) {
+        const ParsedNumber back = parse_number(factor_text(x));
+        EXPECT_EQ(back.error_position, 0);
+        EXPECT_EQ(back.value, 1.79769313486231e308);
+    }
 }
 
 TEST(FactorText, KeepsEveryDoubleOfFifteenDigits) {
