@@ -3,7 +3,7 @@
 
 build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3)
+test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()

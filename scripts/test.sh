@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a normal and an address+undefined sanitizer build, and
-# runs every test of both: core, windows (offscreen) and end to end (Xvfb).
+# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then runs each
+# fuzzing harness for a bounded time in a clang sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -27,4 +28,14 @@ for variant in normal sanitize; do
         status=1
     fi
 done
+
+echo "=== fuzzing (clang, address+undefined sanitizers)"
+fuzz_dir="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLET_FUZZ=ON -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_UI=OFF -DQUILLET_BUILD_TESTS=OFF \
+    >/dev/null
+cmake --build "$fuzz_dir" -j"$jobs"
+if ! ctest --test-dir "$fuzz_dir" --output-on-failure; then
+    status=1
+fi
 exit $status

@@ -1,0 +1,105 @@
+// Any bytes as a table file: reading never crashes, a save writes what was read, and the
+// written form is stable — reading it back gives the same records, saving again the same bytes.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/error.h"
+#include "app/locations.h"
+#include "platform/platform.h"
+#include "table/currency_table.h"
+#include "table/factor_text.h"
+
+namespace {
+
+using quillet::CurrencyRecord;
+
+// A directory of its own for the table, removed when the run ends.
+class ScratchDir {
+  public:
+    ScratchDir() {
+        path_ = (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp") + std::string("/qfuzzXXXXXX");
+        if (mkdtemp(path_.data()) == nullptr) {
+            abort();
+        }
+    }
+    ~ScratchDir() { std::filesystem::remove_all(path_); }
+    std::string file() const { return path_ + "/quillet.cfg"; }
+
+  private:
+    std::string path_;
+};
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Reads records as start-up counts them; false when there are more than the limit.
+bool read_all(const std::string& path, std::vector<CurrencyRecord>& records) {
+    quillet::TextReader file;
+    if (file.open(path) != 0) {
+        abort();
+    }
+    records.clear();
+    do {
+        records.push_back(quillet::read_record(file, path));
+    } while (!file.eof() && records.size() <= quillet::table_limit);
+    return records.size() <= quillet::table_limit;
+}
+
+void require(bool condition) {
+    if (!condition) {
+        abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const ScratchDir scratch;
+    static const std::string path = scratch.file();
+    // Syncing to disk changes nothing the harness checks, and would slow it a hundredfold.
+    quillet::platform::set_sync_to_disk(false);
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << input;
+    quillet::config_file_name = path;
+
+    std::vector<CurrencyRecord> original;
+    try {
+        if (!read_all(path, original)) {
+            return 0;
+        }
+        quillet::record_count = static_cast<std::int32_t>(original.size());
+        quillet::save_currency_table(0);
+    } catch (const quillet::Error&) {
+        // A factor beyond a double is refused before anything is written.
+        require(contents(path) == input);
+        return 0;
+    }
+    const std::string first_save = contents(path);
+
+    std::vector<CurrencyRecord> again;
+    require(read_all(path, again));
+    require(again.size() == original.size());
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        require(again[i].first_line == original[i].first_line);
+        require(again[i].left_name == original[i].left_name);
+        require(again[i].right_name == original[i].right_name);
+        require(quillet::factor_text(again[i].factor) == quillet::factor_text(original[i].factor));
+    }
+
+    quillet::save_currency_table(0);
+    require(contents(path) == first_save);
+    return 0;
+}
