@@ -1,0 +1,120 @@
+// What a save leaves behind when the process dies at any moment: the old table or the new
+// one, whole, never anything in between.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+
+#include "app/locations.h"
+#include "table/currency_table.h"
+#include "table/factor_text.h"
+#include "test_support.h"
+
+namespace quillet {
+namespace {
+
+using test::read_file;
+using test::table_of;
+using test::TempDir;
+
+class SaveDurabilityTest : public testing::Test {
+protected:
+    void SetUp() override {
+        test::reset_shared_state();
+        config_file_name = dir.path("quillet.cfg");
+    }
+    void TearDown() override { test::reset_shared_state(); }
+
+    TempDir dir;
+};
+
+TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
+    const std::string old_table = table_of(100);
+    // The child writes these two versions of record 1 by turns.
+    std::string version_a = old_table;
+    std::string version_b = old_table;
+    const std::string record_1 = "L1\r\nR1\r\n" + factor_text(1) + "\r\n";
+    version_a.replace(version_a.find(record_1), record_1.size(),
+                      "AAAA\r\nBBBB\r\n" + factor_text(2.5) + "\r\n");
+    version_b.replace(version_b.find(record_1), record_1.size(),
+                      "CC\r\nDD\r\n" + factor_text(0.125) + "\r\n");
+
+    std::mt19937 random(12345);
+    std::uniform_int_distribution<int> delay_us(0, 15000);
+    int saw_new = 0;
+    for (int round = 0; round < 300; ++round) {
+        dir.write("quillet.cfg", old_table);
+        record_count = 100;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (bool a = true;; a = !a) {
+                left_currency_text = a ? "AAAA" : "CC";
+                right_currency_text = a ? "BBBB" : "DD";
+                conversie_factor = a ? 2.5 : 0.125;
+                save_currency_table(1);
+            }
+        }
+        usleep(static_cast<useconds_t>(delay_us(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
+
+        const std::string table = read_file(config_file_name);
+        ASSERT_TRUE(table == old_table || table == version_a || table == version_b)
+            << "round " << round << ": " << table.size() << " bytes";
+        saw_new += table != old_table;
+    }
+    // The kills must also have hit after some saves, or the test proved nothing.
+    EXPECT_GT(saw_new, 30);
+}
+
+long peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(SaveDurabilityTest, HugeLineReadsInBoundedMemory) {
+    std::string huge(50 * 1024 * 1024, 'x');
+    huge += "\r\nLeft\r\nRight\r\n1.5\r\n";
+    dir.write("quillet.cfg", huge);
+    huge.clear();
+    huge.shrink_to_fit();
+    // Measured in a child of its own, whose peak is not that of the tests before.
+    EXPECT_EXIT(
+        {
+            const long before = peak_resident_kib();
+            load_currency_table();
+            save_currency_table(0);
+            const long grown = peak_resident_kib() - before;
+            std::exit(record_count == 1 && left_currency_text == "Left" && grown < 8 * 1024 ? 0
+                                                                                           : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read_file(config_file_name),
+              std::string(250, 'x') + "\r\nLeft\r\nRight\r\n" + factor_text(1.5) + "\r\n");
+}
+
+TEST_F(SaveDurabilityTest, MillionRecordsAreRefusedAtOnce) {
+    std::string records;
+    records.reserve(27'000'000);
+    for (int i = 0; i < 1'000'000; ++i) {
+        records += "------------\r\n ??\r\n ??\r\n0\r\n";
+    }
+    dir.write("quillet.cfg", records);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EXIT(load_currency_table(), testing::ExitedWithCode(2),
+                "  To many currencies in configfile");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+}  // namespace
+}  // namespace quillet
