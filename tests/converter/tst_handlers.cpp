@@ -71,6 +71,7 @@ private slots:
     void numbersTooLargeAreRefused_data();
     void numbersTooLargeAreRefused();
     void factorBeyondRangeInTheFileStopsTheHandler();
+    void pastedLineBreaksKeepTheFileWellFormed();
 };
 
 void HandlersTest::leftAmountConverts_data() {
@@ -328,6 +329,23 @@ void HandlersTest::factorBeyondRangeInTheFileStopsTheHandler() {
     QCOMPARE(current_record, 1);
     QCOMPARE(w.form->E_left_currency_text->text(), QString("EUR"));
     QVERIFY(w.check_dialog.messages.empty());
+}
+
+void HandlersTest::pastedLineBreaksKeepTheFileWellFormed() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    paste_over(w.form->E_left_currency_text, QString("New\nYork\r\x1A$"));
+    QTest::keyClick(w.form->E_left_currency_text, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+
+    // Still two records of four lines; the name holds no line end and no byte 26.
+    const std::string table = w.table();
+    const std::string first_name = table.substr(14, table.find("\r\n", 14) - 14);
+    QCOMPARE(first_name.find_first_of("\r\n\x1A"), std::string::npos);
+    QCOMPARE(first_name.substr(0, 3), std::string("New"));
+    load_currency_table();
+    QCOMPARE(record_count, 2);
+    QCOMPARE(w.table(), record(first_name, "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
 }
 
 QTEST_MAIN(HandlersTest)
