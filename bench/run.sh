@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds an optimised tree, runs the benchmarks properly and the start-up comparison, and
+# writes the figures with the machine they ran on to bench/RESULTS.md.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+install_missing "${build_packages[@]}" libbenchmark-dev xvfb python3
+
+build="$root/build-bench"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON \
+    -DQUILLET_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quillet quillet_bench bare_window
+
+results="$root/bench/RESULTS.md"
+benchmarks=$("$build/bench/quillet_bench" -platform offscreen --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_min_time=0.5 2>/dev/null |
+    grep -E '^(BM_|Benchmark|---)' | grep -vE '_(mean|stddev|cv) ')
+startup=$(python3 "$root/bench/startup.py" "$build/quillet" "$build/bench/bare_window" --runs 9)
+
+cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
+{
+    echo "# Benchmark results"
+    echo
+    echo "Regenerate with \`bash bench/run.sh\` (about two minutes). Run it on a quiet machine."
+    echo
+    echo "- Date: $(date -u +%Y-%m-%d)"
+    echo "- Machine: ${cpu:-unknown CPU}, $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo) memory"
+    echo "- System: $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r)"
+    echo "- Compiler: $(c++ --version | head -1); Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')"
+    echo "- Table: 100 records, on $(df -T "${TMPDIR:-/tmp}" | awk 'NR==2 {print $2}') in ${TMPDIR:-/tmp}"
+    echo
+    echo "## Hot paths (median of 5 repetitions)"
+    echo
+    echo '```'
+    echo "$benchmarks"
+    echo '```'
+    echo
+    echo "## Start-up under Xvfb against a bare Qt window of the same size"
+    echo
+    echo "$startup"
+} > "$results"
+cat "$results"

@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Start-up cost of the converter against a bare Qt window of the same size.
+
+Each program is started several times on its own Xvfb display (no window manager), on a table
+of 100 records. Time to window is measured from the start of the process to the MapNotify of
+its top-level window, read straight from the X server; peak memory is the process's VmHWM once
+the window is up. Prints a Markdown table; with --json, a JSON object instead.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import json
+import os
+import select
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+MAP_NOTIFY = 19
+SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
+
+
+class XMapEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("event", ctypes.c_ulong),
+                ("window", ctypes.c_ulong), ("override_redirect", ctypes.c_int)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("type", ctypes.c_int), ("xmap", XMapEvent), ("pad", ctypes.c_long * 24)]
+
+
+xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+xlib.XOpenDisplay.restype = ctypes.c_void_p
+xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+xlib.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+xlib.XFlush.argtypes = [ctypes.c_void_p]
+xlib.XPending.argtypes = [ctypes.c_void_p]
+xlib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(XEvent)]
+xlib.XConnectionNumber.argtypes = [ctypes.c_void_p]
+xlib.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-noreset",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline or not select.select([read_end], [], [], 1)[0] and server.poll() is not None:
+            server.kill()
+            raise RuntimeError("Xvfb did not start")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def peak_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return 0
+
+
+def one_start(display_name, command, title, cwd):
+    display = xlib.XOpenDisplay(display_name.encode())
+    if not display:
+        raise RuntimeError("cannot open " + display_name)
+    try:
+        xlib.XSelectInput(display, xlib.XDefaultRootWindow(display), SUBSTRUCTURE_NOTIFY_MASK)
+        xlib.XFlush(display)
+        env = dict(os.environ, DISPLAY=display_name)
+        env.pop("QT_QPA_PLATFORM", None)
+        started = time.perf_counter()
+        program = subprocess.Popen(command, cwd=cwd, env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        fd = xlib.XConnectionNumber(display)
+        deadline = started + 30
+        event = XEvent()
+        mapped = None
+        while mapped is None:
+            if time.perf_counter() > deadline or program.poll() is not None:
+                program.kill()
+                raise RuntimeError(f"{title}: no window within 30 s")
+            if not xlib.XPending(display):
+                select.select([fd], [], [], 0.05)
+                continue
+            xlib.XNextEvent(display, ctypes.byref(event))
+            if event.type != MAP_NOTIFY:
+                continue
+            name = ctypes.c_char_p()
+            if xlib.XFetchName(display, event.xmap.window, ctypes.byref(name)) and name.value == title.encode():
+                mapped = time.perf_counter() - started
+        # Let the first paint settle before reading the peak.
+        time.sleep(0.3)
+        peak = peak_kib(program.pid)
+        program.kill()
+        program.wait()
+        return mapped, peak
+    finally:
+        xlib.XCloseDisplay(display)
+
+
+def table_dir():
+    directory = tempfile.mkdtemp(prefix="quillet-startup-")
+    with open(os.path.join(directory, "quillet.cfg"), "wb") as table:
+        for i in range(1, 101):
+            table.write(f"------------\r\nCUR{i}\r\nEUR\r\n{1 + i / 7:.14E}\r\n".encode())
+    return directory
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("quillet")
+    parser.add_argument("bare_window")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--json", action="store_true")
+    options = parser.parse_args()
+    options.quillet = os.path.abspath(options.quillet)
+    options.bare_window = os.path.abspath(options.bare_window)
+
+    server, display_name = start_xvfb()
+    cwd = table_dir()
+    results = {"quillet": [], "bare": []}
+    try:
+        # Warm the page cache and font cache once for each, then alternate.
+        one_start(display_name, [options.quillet], "Quillet", cwd)
+        one_start(display_name, [options.bare_window], "Bare", cwd)
+        for _ in range(options.runs):
+            results["quillet"].append(one_start(display_name, [options.quillet], "Quillet", cwd))
+            results["bare"].append(one_start(display_name, [options.bare_window], "Bare", cwd))
+    finally:
+        server.terminate()
+        server.wait()
+
+    summary = {}
+    for name, runs in results.items():
+        summary[name] = {"ms": statistics.median(t for t, _ in runs) * 1000,
+                         "peak_kib": statistics.median(m for _, m in runs)}
+    summary["time_ratio"] = summary["quillet"]["ms"] / summary["bare"]["ms"]
+    summary["memory_ratio"] = summary["quillet"]["peak_kib"] / summary["bare"]["peak_kib"]
+    summary["runs"] = options.runs
+    if options.json:
+        json.dump(summary, sys.stdout, indent=2)
+        print()
+        return
+    print(f"| | Time to window (median of {options.runs}) | Peak memory (median) |")
+    print("|---|---|---|")
+    for name in ("quillet", "bare"):
+        print(f"| {name} | {summary[name]['ms']:.1f} ms | {summary[name]['peak_kib'] / 1024:.1f} MiB |")
+    print(f"| ratio | {summary['time_ratio']:.2f} | {summary['memory_ratio']:.2f} |")
+
+
+if __name__ == "__main__":
+    main()
