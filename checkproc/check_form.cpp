@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 
 #include "app/toolkit.h"
 #include "checkproc/check_message.h"
@@ -29,6 +29,23 @@ QLabel* text_label(QWidget* parent, const char* name, int top, int length) {
     return label;
 }
 
+// The picture the dialog carries until start-up loads the program's icon: an information sign,
+// drawn rather than taken from the icon theme, whose lookup would cost more than the rest of
+// the dialog together.
+QPixmap information_picture() {
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 128));
+    painter.drawEllipse(1, 1, 30, 30);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(13, 6, 6, 6);
+    painter.drawRect(13, 14, 6, 12);
+    return picture;
+}
+
 QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
     auto* result = new QPushButton(caption, parent);
     result->setObjectName(name);
@@ -47,11 +64,11 @@ Tcheck_form::Tcheck_form(QWidget* parent)
     setFont(designed_font("MS Sans Serif", 13));
     setModal(true);
 
-    const QPixmap stored_picture =
-        QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32);
+    const QPixmap stored_picture = information_picture();
     setWindowIcon(QIcon(stored_picture));
 
-    Panel1 = new Panel(this, Panel::Bevel::lowered, Panel::Bevel::raised, palette().color(QPalette::Window));
+    Panel1 = new Panel(this, Panel::Bevel::lowered, Panel::Bevel::raised,
+                       palette().color(QPalette::Window));
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(4, 6, 605, 127);
 

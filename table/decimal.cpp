@@ -1,5 +1,6 @@
 #include "table/decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -7,14 +8,35 @@
 
 namespace quillet {
 
+namespace {
+
+// No double has more than 767 significant digits.
+constexpr int most_digits = 767;
+
+// A bound on the significant digits of a double's exact decimal value, far below 767 for the
+// values people use, so the exact digits cost little. A double is m * 2^e with an integer m
+// below 2^53: with a fraction (e < 0) its digits are those of m * 5^-e, at most
+// 17 + 0.7 * -e of them; without one, as many as its integer part has.
+int digit_bound(double magnitude) {
+    if (magnitude == 0) {
+        return 1;
+    }
+    const int binary_exponent = std::ilogb(magnitude);
+    const int fraction_bits = 52 - binary_exponent;
+    const int bound = fraction_bits > 0 ? 17 + (fraction_bits * 7 + 9) / 10
+                                        : ((binary_exponent * 78913) >> 18) + 2;
+    return std::min(bound, most_digits);
+}
+
+}  // namespace
+
 DecimalDigits exact_decimal(double value) {
-    // No double has more than 767 significant digits, so this precision shows all of them and
-    // the trailing zeros can simply be dropped. libstdc++ writes the exact digits, not a
-    // shortest or rounded form, for any precision asked of it.
-    constexpr int precision = 767;
-    std::array<char, precision + 16> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                      std::fabs(value), std::chars_format::scientific, precision);
+    // With at least as many digits as the value has, libstdc++ writes the exact digits (not a
+    // shortest or rounded form), and the trailing zeros can simply be dropped.
+    std::array<char, most_digits + 16> buffer{};
+    const double magnitude = std::fabs(value);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::scientific, digit_bound(magnitude));
     const char* const end = result.ptr;
 
     // The text is "d.ddd...e+XX": one digit, the point, the other digits, the exponent.

@@ -34,7 +34,21 @@ double nearest_double(std::string_view digits, std::int64_t exponent, bool negat
         // The exponent of the leading digit settles the far cases without asking for text
         // that from_chars would have to take apart.
         const std::int64_t leading = static_cast<std::int64_t>(digits.size()) - 1 + exponent;
-        if (leading > 400) {
+        if (digits.size() <= 15 && exponent >= -22 && exponent <= 22) {
+            // Both the digits and the power of ten are exact doubles here, so one
+            // multiplication or division rounds correctly. Every factor the program writes
+            // takes this path, and filling the list reads the table once per record.
+            static constexpr std::array<double, 23> powers = {
+                1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+            std::uint64_t whole = 0;
+            for (const char c : digits) {
+                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+            }
+            const auto m = static_cast<double>(whole);
+            magnitude = exponent >= 0 ? m * powers[static_cast<std::size_t>(exponent)]
+                                      : m / powers[static_cast<std::size_t>(-exponent)];
+        } else if (leading > 400) {
             magnitude = std::numeric_limits<double>::infinity();
         } else if (leading >= -400) {
             std::string text(digits);

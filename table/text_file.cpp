@@ -1,5 +1,7 @@
 #include "table/text_file.h"
 
+#include <algorithm>
+
 namespace quillet {
 namespace {
 
@@ -59,12 +61,20 @@ void TextReader::skip_line_end() {
 
 std::string TextReader::read_line() {
     std::string line;
-    for (int next = peek(); next >= 0 && next != end_of_data && next != cr && next != lf;
-         next = peek()) {
-        if (line.size() < short_text_limit) {
-            line.push_back(static_cast<char>(next));
+    // Whole runs of the buffer at a time: filling the list reads the file once per record.
+    while (peek() >= 0) {
+        const char* const begin = buffer_.data() + position_;
+        const char* const end = buffer_.data() + length_;
+        const char* stop = begin;
+        while (stop != end && *stop != cr && *stop != lf && *stop != end_of_data) {
+            ++stop;
         }
-        ++position_;
+        const auto run = static_cast<std::size_t>(stop - begin);
+        line.append(begin, std::min(run, short_text_limit - line.size()));
+        position_ += run;
+        if (stop != end) {
+            break;
+        }
     }
     skip_line_end();
     return line;
@@ -75,9 +85,17 @@ std::string TextReader::read_number_text() {
         ++position_;
     }
     std::string number;
-    for (int next = peek(); next > ' ' && number.size() < number_text_limit; next = peek()) {
-        number.push_back(static_cast<char>(next));
-        ++position_;
+    while (number.size() < number_text_limit && peek() > ' ') {
+        const char* const begin = buffer_.data() + position_;
+        const char* const end = buffer_.data() + length_;
+        const char* stop = begin;
+        while (stop != end && static_cast<unsigned char>(*stop) > ' ') {
+            ++stop;
+        }
+        const auto run = static_cast<std::size_t>(stop - begin);
+        const auto taken = std::min(run, number_text_limit - number.size());
+        number.append(begin, taken);
+        position_ += taken;
     }
     // Whatever follows on the line, a longer run included, is not part of the number.
     read_line();
