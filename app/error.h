@@ -11,7 +11,7 @@
 namespace quillet {
 
 class Error : public std::runtime_error {
-public:
+  public:
     Error(std::string class_name, const std::string& message, const void* address)
         : std::runtime_error(message), class_name_(std::move(class_name)), address_(address) {}
 
@@ -19,7 +19,7 @@ public:
     // Where in the program the error was raised.
     const void* address() const { return address_; }
 
-private:
+  private:
     std::string class_name_;
     const void* address_;
 };

@@ -32,6 +32,8 @@ void show_application_error(const Error& error) {
     show_box("Application Error", to_qstring(application_error_text(error, module_name())));
 }
 
-void show_handler_error(const Error& error) { show_box("Quillet", to_qstring(error.what())); }
+void show_handler_error(const Error& error) {
+    show_box("Quillet", to_qstring(error.what()));
+}
 
 }  // namespace quillet

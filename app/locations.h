@@ -28,8 +28,7 @@ std::string directory_of_executable(std::string_view path, bool (*ends_directory
 
 // Directory, one separator and file name, cut to the limit. The separator is added even when
 // the directory already ends in one (a drive's root directory on Windows).
-std::string join_path(std::string_view directory, std::string_view name,
-                      std::size_t limit = 250);
+std::string join_path(std::string_view directory, std::string_view name, std::size_t limit = 250);
 
 // The first argument after the program's name that is not empty, cut to 250 characters;
 // empty when there is none.

@@ -29,7 +29,10 @@
 namespace quillet {
 namespace {
 
-constexpr auto stored_footer_caption = scramble("\xA9" "1998", 5);
+constexpr auto stored_footer_caption = scramble(
+    "\xA9"
+    "1998",
+    5);
 
 QImage read_icon(const std::string& path) {
     platform::InputFile file;
@@ -62,7 +65,9 @@ void center_on_screen(QWidget* window) {
 
 }  // namespace
 
-void set_footer_caption() { Form1->L_copyright->setText(to_qstring(stored_footer_caption.plain())); }
+void set_footer_caption() {
+    Form1->L_copyright->setText(to_qstring(stored_footer_caption.plain()));
+}
 
 void load_program_icon() {
     const std::string picture_path = join_path(program_dir, program_icon_name, icon_path_limit);
@@ -87,12 +92,10 @@ int run_program(int argc, char** argv) {
     try {
         init_locations();
         set_footer_caption();
-        check_companion_document(companion_document_name, companion_byte_count,
-                                 companion_byte_sum);
+        check_companion_document(companion_document_name, companion_byte_count, companion_byte_sum);
         config_file_name = join_path(start_dir, default_table_name);
         // Qt has taken its own options out of argv by now.
-        const std::string argument =
-            first_argument(platform::command_line_arguments(argc, argv));
+        const std::string argument = first_argument(platform::command_line_arguments(argc, argv));
         if (!argument.empty()) {
             config_file_name = argument;
         }

@@ -40,7 +40,9 @@ std::string to_bytes(const QString& text, std::size_t limit) {
     return bytes;
 }
 
-ModalHook set_modal_hook(ModalHook hook) { return std::exchange(modal_hook(), std::move(hook)); }
+ModalHook set_modal_hook(ModalHook hook) {
+    return std::exchange(modal_hook(), std::move(hook));
+}
 
 int show_modal(QDialog& dialog) {
     if (modal_hook()) {
@@ -49,14 +51,17 @@ int show_modal(QDialog& dialog) {
     return dialog.exec();
 }
 
-QWidget* active_control(const QWidget* window) { return window->focusWidget(); }
+QWidget* active_control(const QWidget* window) {
+    return window->focusWidget();
+}
 
 void install_font_substitutes() {
     // Debian's Liberation fonts share the metrics of the fonts these were designed against.
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("System", {"Liberation Sans", "DejaVu Sans"});
     QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
-    QFont::insertSubstitutions("Small Fonts", {"Liberation Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans"});
+    QFont::insertSubstitutions("Small Fonts",
+                               {"Liberation Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans"});
 }
 
 QFont designed_font(const QString& family, int pixel_height, bool bold) {

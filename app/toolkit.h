@@ -40,7 +40,7 @@ void set_background(QWidget* widget, const QColor& color);
 // A panel with an outer and an inner bevel, each raised, lowered or absent.
 class Panel : public QFrame {
     Q_OBJECT
-public:
+  public:
     enum class Bevel { none, raised, lowered };
 
     Panel(QWidget* parent, Bevel outer, Bevel inner, const QColor& color);
@@ -48,10 +48,10 @@ public:
     Bevel outer_bevel() const { return outer_; }
     Bevel inner_bevel() const { return inner_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Bevel outer_;
     Bevel inner_;
 };

@@ -34,7 +34,7 @@ using namespace quillet;
 
 // A table of 100 records with realistic names and factors, in a directory of its own.
 class Table {
-public:
+  public:
     Table() {
         dir_ = std::filesystem::temp_directory_path() /
                ("quillet-bench-" + std::to_string(::getpid()));
@@ -56,7 +56,7 @@ public:
     const std::string& path() const { return path_; }
     const std::string& bytes() const { return bytes_; }
 
-private:
+  private:
     std::filesystem::path dir_;
     std::string path_;
     std::string bytes_;
@@ -121,7 +121,8 @@ void BM_plain_write_sync_rename(benchmark::State& state) {
     const bool sync = state.range(0) != 0;
     for (auto _ : state) {
         const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        if (fd < 0 ||
+            ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
             (sync && ::fsync(fd) != 0) || ::close(fd) != 0 ||
             ::rename(temporary.c_str(), table().path().c_str()) != 0) {
             state.SkipWithError("plain save failed");
@@ -129,7 +130,11 @@ void BM_plain_write_sync_rename(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_plain_write_sync_rename)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_plain_write_sync_rename)
+    ->ArgName("sync")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
 
 void send_key(QWidget* target, int key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);

@@ -15,7 +15,7 @@ class Panel;
 
 class Tcheck_form : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit Tcheck_form(QWidget* parent = nullptr);
 
     // Fills in the dialog as every caller does, shows it modally and returns when the user
@@ -30,11 +30,11 @@ public:
     QPushButton* Cbutton;
     QLabel* L_vraag2;
 
-protected:
+  protected:
     // Escape presses the cancel button while it is visible, and does nothing otherwise.
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     bool placed_ = false;
 };
 

@@ -10,10 +10,10 @@
 namespace quillet {
 
 struct CheckMessage {
-    std::string caption;   // window caption
-    std::string message;   // first text
-    std::string detail;    // second text, such as a file name
-    bool focus_ok = false; // whether the caller makes the OK button the active control itself
+    std::string caption;    // window caption
+    std::string message;    // first text
+    std::string detail;     // second text, such as a file name
+    bool focus_ok = false;  // whether the caller makes the OK button the active control itself
 };
 
 using CheckPresenter = std::function<void(const CheckMessage&)>;

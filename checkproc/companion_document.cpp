@@ -16,7 +16,9 @@ namespace {
 constexpr auto stored_check_message = scramble("quillet.doc lost/altered", 7);
 static_assert(sizeof(stored_check_message.stored) <= 24);
 
-std::uint32_t as_unsigned(std::int32_t value) { return static_cast<std::uint32_t>(value); }
+std::uint32_t as_unsigned(std::int32_t value) {
+    return static_cast<std::uint32_t>(value);
+}
 
 }  // namespace
 

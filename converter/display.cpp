@@ -12,7 +12,8 @@
 namespace quillet {
 
 void show_left_value() {
-    Form1->set_field_text(Form1->E_left_currency_value, to_qstring(amount_text(left_currency_value)));
+    Form1->set_field_text(Form1->E_left_currency_value,
+                          to_qstring(amount_text(left_currency_value)));
 }
 
 void show_right_value() {

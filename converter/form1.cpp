@@ -81,8 +81,8 @@ TForm1::TForm1(QWidget* parent)
     const QFont name_font = designed_font("MS Sans Serif", 16, true);
     const QFont number_font = designed_font("System", 11, true);
 
-    L_copyright = footer_label(this, "L_copyright", "runtime", QRect(360, 216, 26, 8),
-                               Qt::AlignRight);
+    L_copyright =
+        footer_label(this, "L_copyright", "runtime", QRect(360, 216, 26, 8), Qt::AlignRight);
     Label3 = footer_label(this, "Label3", "1998/ rev. 1.0", QRect(0, 217, 44, 8), Qt::AlignLeft);
 
     Panel3 = new Panel(this, Panel::Bevel::raised, Panel::Bevel::none,
@@ -93,8 +93,8 @@ TForm1::TForm1(QWidget* parent)
     Panel1 = new Panel(Panel3, Panel::Bevel::none, Panel::Bevel::none, gray);
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(8, 8, 113, 113);
-    E_left_currency_text = edit_field(Panel1, "E_left_currency_text", QRect(4, 16, 101, 28),
-                                      silver, name_font, "Left currency");
+    E_left_currency_text = edit_field(Panel1, "E_left_currency_text", QRect(4, 16, 101, 28), silver,
+                                      name_font, "Left currency");
     E_left_currency_value = edit_field(Panel1, "E_left_currency_value", QRect(4, 72, 101, 24),
                                        silver, number_font, "Left amount");
 
@@ -150,9 +150,8 @@ TForm1::TForm1(QWidget* parent)
             [this] { run_handler([&] { E_conversie_factorChange(E_conversie_factor); }); });
     connect(E_left_currency_value, &QLineEdit::textChanged, this,
             [this] { run_handler([&] { E_left_currency_valueChange(E_left_currency_value); }); });
-    connect(E_right_currency_value, &QLineEdit::textChanged, this, [this] {
-        run_handler([&] { E_right_currency_valueChange(E_right_currency_value); });
-    });
+    connect(E_right_currency_value, &QLineEdit::textChanged, this,
+            [this] { run_handler([&] { E_right_currency_valueChange(E_right_currency_value); }); });
     // The list's change event comes from the user only: a pick, or an edit of its text.
     connect(CB_currencies, &QComboBox::activated, this, [this](int index) {
         picked_entry_ = index;
@@ -215,11 +214,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         QWidget* first = active_control(this) != nullptr ? active_control(this) : this;
         if (widget != nullptr && widget == first && widget->window() == this) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const int virtual_key =
-                (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||
-                        (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-                    ? key->key()
-                    : 0;
+            const int virtual_key = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||
+                                            (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
+                                        ? key->key()
+                                        : 0;
             bool used = false;
             run_handler([&] { used = FormKeyDown(this, virtual_key, key->modifiers()); });
             return used;

@@ -18,7 +18,7 @@ class Panel;
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -58,11 +58,11 @@ public:
     bool ending() const { return ending_; }
     void set_ending() { ending_ = true; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     // The amount and factor handlers work only on what the user typed into their own field.
     bool acts_on(const QLineEdit* field) const;
     void name_field_left();

@@ -102,8 +102,8 @@ void TForm1::E_left_currency_valueChange(QObject*) {
         return;
     }
     const auto typed = read_number(E_left_currency_value, left_currency_value);
-    const auto right = typed ? as_double(static_cast<long double>(*typed) * conversie_factor)
-                             : std::nullopt;
+    const auto right =
+        typed ? as_double(static_cast<long double>(*typed) * conversie_factor) : std::nullopt;
     if (!right) {
         refuse_too_large();
         return;
@@ -142,8 +142,8 @@ void TForm1::E_conversie_factorChange(QObject*) {
         return;
     }
     const auto typed = read_number(E_conversie_factor, conversie_factor);
-    const auto right = typed ? as_double(static_cast<long double>(left_currency_value) * *typed)
-                             : std::nullopt;
+    const auto right =
+        typed ? as_double(static_cast<long double>(left_currency_value) * *typed) : std::nullopt;
     if (!right) {
         refuse_too_large();
         return;
@@ -190,9 +190,13 @@ void TForm1::name_field_left() {
     });
 }
 
-void TForm1::E_left_currency_textExit(QObject*) { name_field_left(); }
+void TForm1::E_left_currency_textExit(QObject*) {
+    name_field_left();
+}
 
-void TForm1::E_right_currency_textExit(QObject*) { name_field_left(); }
+void TForm1::E_right_currency_textExit(QObject*) {
+    name_field_left();
+}
 
 void TForm1::FormClose(QObject*, QCloseEvent* event) {
     try {

@@ -42,7 +42,7 @@ void set_sync_to_disk(bool enabled);
 // An existing file opened for reading. While it is open other programs may read the file
 // but not write it: the open takes a shared lock and fails if someone holds it for writing.
 class InputFile {
-public:
+  public:
     InputFile() = default;
     ~InputFile();
     InputFile(const InputFile&) = delete;
@@ -56,7 +56,7 @@ public:
     bool is_open() const;
     void close();
 
-private:
+  private:
     std::intptr_t handle_ = -1;
     int error_ = 0;
 };
@@ -67,7 +67,7 @@ private:
 // old content is untouched; after any failure nothing of the attempt is left behind. A
 // symbolic link is followed, so the file it names is replaced and the link stays a link.
 class ReplacementFile {
-public:
+  public:
     ReplacementFile() = default;
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
@@ -84,7 +84,7 @@ public:
     void discard();
     bool is_open() const;
 
-private:
+  private:
     std::string target_;
     std::string temporary_;
     std::intptr_t handle_ = -1;

@@ -54,9 +54,8 @@ CurrencyRecord read_record(TextReader& file, std::string_view file_name) {
         // A number that breaks the syntax keeps its failure value, as it always has.
         record.factor = parse_number(number).value;
         if (std::isinf(record.factor)) {
-            raise_error("FactorRangeError",
-                        "Conversion factor " + number + " out of range in file " +
-                            std::string(file_name));
+            raise_error("FactorRangeError", "Conversion factor " + number +
+                                                " out of range in file " + std::string(file_name));
         }
     }
     return record;

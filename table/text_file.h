@@ -20,7 +20,7 @@ inline std::string short_text(std::string_view text, std::size_t limit = short_t
 }
 
 class TextReader {
-public:
+  public:
     // 0 or the system's error code of the open.
     int open(const std::string& path);
     void close();
@@ -45,7 +45,7 @@ public:
     // The system's code of a read that failed since the open, or 0.
     int error() const { return error_; }
 
-private:
+  private:
     int peek();  // next byte, or -1 when none can be read
     void skip_line_end();
 
@@ -57,7 +57,7 @@ private:
 };
 
 class TextWriter {
-public:
+  public:
     // 0 or the system's error code. The file's old content stays until commit().
     int open(const std::string& path);
 
@@ -70,7 +70,7 @@ public:
     void discard();
     bool is_open() const { return file_.is_open(); }
 
-private:
+  private:
     platform::ReplacementFile file_;
     std::string pending_;
 };

@@ -22,7 +22,9 @@ namespace {
 
 std::atomic<bool> sync_to_disk{true};
 
-int fd_of(std::intptr_t handle) { return static_cast<int>(handle); }
+int fd_of(std::intptr_t handle) {
+    return static_cast<int>(handle);
+}
 
 // Retries calls that a signal interrupted; any other failure is the caller's to report.
 template <typename Call>
@@ -88,9 +90,13 @@ std::string temporary_name_for(const std::string& target) {
 
 }  // namespace
 
-char path_separator() { return '/'; }
+char path_separator() {
+    return '/';
+}
 
-bool ends_directory(char c) { return c == '/'; }
+bool ends_directory(char c) {
+    return c == '/';
+}
 
 std::string executable_path() {
     std::vector<char> buffer(static_cast<std::size_t>(PATH_MAX) + 1);
@@ -123,7 +129,9 @@ std::string error_description(int code) {
     return description;
 }
 
-int file_not_found_code() { return ENOENT; }
+int file_not_found_code() {
+    return ENOENT;
+}
 
 std::vector<std::string> command_line_arguments(int argc, char** argv) {
     // The shell has already split the line; its arguments are taken as they come.
@@ -140,11 +148,15 @@ void exit_process(int code) {
     std::exit(code);
 }
 
-void set_sync_to_disk(bool enabled) { sync_to_disk = enabled; }
+void set_sync_to_disk(bool enabled) {
+    sync_to_disk = enabled;
+}
 
 // ---------------------------------------------------------------- InputFile
 
-InputFile::~InputFile() { close(); }
+InputFile::~InputFile() {
+    close();
+}
 
 int InputFile::open(const std::string& path) {
     close();
@@ -181,7 +193,9 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
     return count;
 }
 
-bool InputFile::is_open() const { return handle_ >= 0; }
+bool InputFile::is_open() const {
+    return handle_ >= 0;
+}
 
 void InputFile::close() {
     if (handle_ >= 0) {
@@ -192,9 +206,13 @@ void InputFile::close() {
 
 // ---------------------------------------------------------------- ReplacementFile
 
-ReplacementFile::~ReplacementFile() { discard(); }
+ReplacementFile::~ReplacementFile() {
+    discard();
+}
 
-bool ReplacementFile::is_open() const { return handle_ >= 0; }
+bool ReplacementFile::is_open() const {
+    return handle_ >= 0;
+}
 
 int ReplacementFile::open(const std::string& path) {
     discard();
@@ -205,9 +223,8 @@ int ReplacementFile::open(const std::string& path) {
     // immutable or read-only-mounted table is refused, before anything is written.
     struct stat existing {};
     bool exists = false;
-    const int lock_fd = retry([&] {
-        return ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    });
+    const int lock_fd = retry(
+        [&] { return ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (lock_fd >= 0) {
         exists = true;
         if (::fstat(lock_fd, &existing) != 0 ||
@@ -223,8 +240,7 @@ int ReplacementFile::open(const std::string& path) {
 
     temporary_ = temporary_name_for(target_);
     const int fd = retry([&] {
-        return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                      0666);
+        return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     });
     if (fd < 0) {
         const int code = errno;

@@ -12,7 +12,7 @@ using namespace quillet;
 class CheckFormTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { install_font_substitutes(); }
 
     void layout_data();
@@ -28,13 +28,20 @@ void CheckFormTest::layout_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("panel") << "Panel1" << "check_form" << QRect(4, 6, 605, 127);
-    QTest::newRow("icon") << "ProgramIcon" << "Panel1" << QRect(20, 22, 37, 37);
-    QTest::newRow("first text") << "L_vraag1" << "Panel1" << QRect(76, 22, 517, 32);
-    QTest::newRow("second text") << "L_vraag2" << "Panel1" << QRect(76, 54, 517, 32);
-    QTest::newRow("comments") << "Comments" << "Panel1" << QRect(8, 104, 5, 13);
-    QTest::newRow("ok") << "OKButton" << "check_form" << QRect(213, 96, 82, 25);
-    QTest::newRow("cancel") << "Cbutton" << "check_form" << QRect(336, 96, 77, 25);
+    QTest::newRow("panel") << "Panel1"
+                           << "check_form" << QRect(4, 6, 605, 127);
+    QTest::newRow("icon") << "ProgramIcon"
+                          << "Panel1" << QRect(20, 22, 37, 37);
+    QTest::newRow("first text") << "L_vraag1"
+                                << "Panel1" << QRect(76, 22, 517, 32);
+    QTest::newRow("second text") << "L_vraag2"
+                                 << "Panel1" << QRect(76, 54, 517, 32);
+    QTest::newRow("comments") << "Comments"
+                              << "Panel1" << QRect(8, 104, 5, 13);
+    QTest::newRow("ok") << "OKButton"
+                        << "check_form" << QRect(213, 96, 82, 25);
+    QTest::newRow("cancel") << "Cbutton"
+                            << "check_form" << QRect(336, 96, 77, 25);
 }
 
 void CheckFormTest::layout() {
@@ -126,7 +133,8 @@ void CheckFormTest::enterClosesEscapeDoesNot() {
         QTest::keyClick(form.OKButton, Qt::Key_Return);
     });
     int result = -1;
-    const ModalHook previous = set_modal_hook([&](QDialog& dialog) { return result = dialog.exec(); });
+    const ModalHook previous =
+        set_modal_hook([&](QDialog& dialog) { return result = dialog.exec(); });
     form.present({"  Check", "message", "  ", true});
     set_modal_hook(previous);
     QVERIFY(still_open_after_escape);

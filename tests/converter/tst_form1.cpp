@@ -18,8 +18,8 @@ const QColor silver(192, 192, 192);
 const QColor yellow(255, 255, 0);
 
 std::string eight_records() {
-    std::string table = record("NLG", "EUR", "0.45378") + record("Deutsche Mark", "Euro", "1.95583") +
-                        record("DEM", "NLG", "1,12");
+    std::string table = record("NLG", "EUR", "0.45378") +
+                        record("Deutsche Mark", "Euro", "1.95583") + record("DEM", "NLG", "1,12");
     for (int i = 0; i < 5; ++i) {
         table += record(" ??", " ??", "0");
     }
@@ -31,7 +31,7 @@ std::string eight_records() {
 class Form1Test : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { install_font_substitutes(); }
 
     void geometry_data();
@@ -51,20 +51,34 @@ void Form1Test::geometry_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Panel3") << "Panel3" << "Form1" << QRect(20, 16, 369, 133);
-    QTest::newRow("Panel1") << "Panel1" << "Panel3" << QRect(8, 8, 113, 113);
-    QTest::newRow("left name") << "E_left_currency_text" << "Panel1" << QRect(4, 16, 101, 28);
-    QTest::newRow("left amount") << "E_left_currency_value" << "Panel1" << QRect(4, 72, 101, 24);
-    QTest::newRow("Panel2") << "Panel2" << "Panel3" << QRect(236, 8, 121, 113);
-    QTest::newRow("right name") << "E_right_currency_text" << "Panel2" << QRect(8, 16, 105, 28);
-    QTest::newRow("right amount") << "E_right_currency_value" << "Panel2" << QRect(8, 72, 105, 24);
-    QTest::newRow("x") << "Label1" << "Panel3" << QRect(128, 80, 57, 25);
-    QTest::newRow("arrow") << "Label2" << "Panel3" << QRect(168, 80, 63, 25);
-    QTest::newRow("factor") << "E_conversie_factor" << "Panel3" << QRect(152, 85, 57, 20);
-    QTest::newRow("Panel4") << "Panel4" << "Form1" << QRect(20, 168, 357, 37);
-    QTest::newRow("list") << "CB_currencies" << "Panel4" << QRect(56, 8, 241, 21);
-    QTest::newRow("version") << "Label3" << "Form1" << QRect(0, 217, 44, 8);
-    QTest::newRow("copyright") << "L_copyright" << "Form1" << QRect(360, 216, 26, 8);
+    QTest::newRow("Panel3") << "Panel3"
+                            << "Form1" << QRect(20, 16, 369, 133);
+    QTest::newRow("Panel1") << "Panel1"
+                            << "Panel3" << QRect(8, 8, 113, 113);
+    QTest::newRow("left name") << "E_left_currency_text"
+                               << "Panel1" << QRect(4, 16, 101, 28);
+    QTest::newRow("left amount") << "E_left_currency_value"
+                                 << "Panel1" << QRect(4, 72, 101, 24);
+    QTest::newRow("Panel2") << "Panel2"
+                            << "Panel3" << QRect(236, 8, 121, 113);
+    QTest::newRow("right name") << "E_right_currency_text"
+                                << "Panel2" << QRect(8, 16, 105, 28);
+    QTest::newRow("right amount") << "E_right_currency_value"
+                                  << "Panel2" << QRect(8, 72, 105, 24);
+    QTest::newRow("x") << "Label1"
+                       << "Panel3" << QRect(128, 80, 57, 25);
+    QTest::newRow("arrow") << "Label2"
+                           << "Panel3" << QRect(168, 80, 63, 25);
+    QTest::newRow("factor") << "E_conversie_factor"
+                            << "Panel3" << QRect(152, 85, 57, 20);
+    QTest::newRow("Panel4") << "Panel4"
+                            << "Form1" << QRect(20, 168, 357, 37);
+    QTest::newRow("list") << "CB_currencies"
+                          << "Panel4" << QRect(56, 8, 241, 21);
+    QTest::newRow("version") << "Label3"
+                             << "Form1" << QRect(0, 217, 44, 8);
+    QTest::newRow("copyright") << "L_copyright"
+                               << "Form1" << QRect(360, 216, 26, 8);
 }
 
 void Form1Test::geometry() {
@@ -158,9 +172,9 @@ void Form1Test::tabOrderAndFocus() {
     Window w(eight_records());
     QVERIFY(w.show());
     QCOMPARE(QApplication::focusWidget(), w.form->E_left_currency_value);
-    const QList<QWidget*> order = {w.form->E_left_currency_text, w.form->E_right_currency_text,
+    const QList<QWidget*> order = {w.form->E_left_currency_text,   w.form->E_right_currency_text,
                                    w.form->E_right_currency_value, w.form->E_conversie_factor,
-                                   w.form->CB_currencies, w.form->E_left_currency_value};
+                                   w.form->CB_currencies,          w.form->E_left_currency_value};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), next);

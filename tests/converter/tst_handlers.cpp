@@ -51,7 +51,7 @@ std::string pair_with_factor(const std::string& factor) {
 class HandlersTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase() { install_font_substitutes(); }
 
     void leftAmountConverts_data();
@@ -79,13 +79,28 @@ void HandlersTest::leftAmountConverts_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
     QTest::addColumn<QString>("right_shown");
-    QTest::newRow("decimal comma") << "2" << "1,5" << "1,5" << "    3.000";
-    QTest::newRow("decimal point") << "2" << "1.5" << "1.5" << "    3.000";
+    QTest::newRow("decimal comma") << "2"
+                                   << "1,5"
+                                   << "1,5"
+                                   << "    3.000";
+    QTest::newRow("decimal point") << "2"
+                                   << "1.5"
+                                   << "1.5"
+                                   << "    3.000";
     // A lone "-" is no number, so a negative amount cannot be typed sign first.
-    QTest::newRow("minus typed first") << "0.5" << "-4" << "04" << "    2.000";
-    QTest::newRow("large") << "1000" << "123456" << "123456" << "123456000.000";
+    QTest::newRow("minus typed first") << "0.5"
+                                       << "-4"
+                                       << "04"
+                                       << "    2.000";
+    QTest::newRow("large") << "1000"
+                           << "123456"
+                           << "123456"
+                           << "123456000.000";
     // "1e" is no number: the field turns into "0" and typing goes on after it.
-    QTest::newRow("exponent typed letter by letter") << "2" << "1e3" << "03" << "    6.000";
+    QTest::newRow("exponent typed letter by letter") << "2"
+                                                     << "1e3"
+                                                     << "03"
+                                                     << "    6.000";
 }
 
 void HandlersTest::leftAmountConverts() {
@@ -135,11 +150,21 @@ void HandlersTest::rightAmountConvertsBack_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
     QTest::addColumn<double>("left_value");
-    QTest::newRow("factor 2") << "2" << "10" << "    5.000" << 5.0;
-    QTest::newRow("factor 0.0001 still divides") << "0.0001" << "1" << " 10000.000" << 10000.0;
-    QTest::newRow("factor 0") << "0" << "1" << " error" << 7.0;
-    QTest::newRow("negative factor") << "-2" << "1" << " error" << 7.0;
-    QTest::newRow("below 0.0001") << "0.00009" << "1" << " error" << 7.0;
+    QTest::newRow("factor 2") << "2"
+                              << "10"
+                              << "    5.000" << 5.0;
+    QTest::newRow("factor 0.0001 still divides") << "0.0001"
+                                                 << "1"
+                                                 << " 10000.000" << 10000.0;
+    QTest::newRow("factor 0") << "0"
+                              << "1"
+                              << " error" << 7.0;
+    QTest::newRow("negative factor") << "-2"
+                                     << "1"
+                                     << " error" << 7.0;
+    QTest::newRow("below 0.0001") << "0.00009"
+                                  << "1"
+                                  << " error" << 7.0;
 }
 
 void HandlersTest::rightAmountConvertsBack() {
@@ -181,8 +206,8 @@ void HandlersTest::pickingAPairSavesAndSwitches() {
     QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
 
     QCOMPARE(current_record, 2);
-    QCOMPARE(w.table(), record("EUR", "Dollar", factor_text(1.25)) +
-                            record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(),
+             record("EUR", "Dollar", factor_text(1.25)) + record("GBP", "JPY", factor_text(3)));
     QCOMPARE(w.form->E_left_currency_text->text(), QString("GBP"));
     QCOMPARE(w.form->E_conversie_factor->text(), QString("3.00000"));
     // The left amount stays and is converted with the new factor.
@@ -206,7 +231,8 @@ void HandlersTest::listTextEditKeepsThePair() {
     QCOMPARE(conversie_factor, 4.0);
     QCOMPARE(w.form->CB_currencies->count(), 2);
     // The edit was saved like any other change of the list.
-    QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
+    QCOMPARE(w.table(),
+             record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
 }
 
 void HandlersTest::leavingANameFieldSavesAndRefills() {
@@ -220,7 +246,8 @@ void HandlersTest::leavingANameFieldSavesAndRefills() {
     QTest::keyClick(w.form->E_left_currency_text, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
 
-    QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) + record("Pound", "JPY", factor_text(3)) +
+    QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) +
+                            record("Pound", "JPY", factor_text(3)) +
                             record("CHF", "SEK", factor_text(5)));
     QCOMPARE(w.form->CB_currencies->itemText(1), QString(" Pound    <--> JPY          "));
     QCOMPARE(w.form->CB_currencies->currentText(), QString("Click to choose currencies"));
@@ -274,7 +301,8 @@ void HandlersTest::closingSavesOnce() {
     type_over(w.form->E_left_currency_text, "Euro");
     QVERIFY(w.form->close());
     QVERIFY(w.form->ending());
-    QCOMPARE(w.table(), record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(),
+             record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
 
     // Quitting asks the window to close once more; that must not write the table again.
     w.write_table("marker");
@@ -287,11 +315,20 @@ void HandlersTest::numbersTooLargeAreRefused_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("typed amount beyond a double") << "2" << "E_left_currency_value" << "1e999";
-    QTest::newRow("product beyond a double") << "10" << "E_left_currency_value" << "1e308";
-    QTest::newRow("quotient beyond a double") << "0.001" << "E_right_currency_value" << "1e306";
-    QTest::newRow("factor beyond a double") << "2" << "E_conversie_factor" << "-1e999";
-    QTest::newRow("new factor times the amount beyond a double") << "2" << "E_conversie_factor"
+    QTest::newRow("typed amount beyond a double") << "2"
+                                                  << "E_left_currency_value"
+                                                  << "1e999";
+    QTest::newRow("product beyond a double") << "10"
+                                             << "E_left_currency_value"
+                                             << "1e308";
+    QTest::newRow("quotient beyond a double") << "0.001"
+                                              << "E_right_currency_value"
+                                              << "1e306";
+    QTest::newRow("factor beyond a double") << "2"
+                                            << "E_conversie_factor"
+                                            << "-1e999";
+    QTest::newRow("new factor times the amount beyond a double") << "2"
+                                                                 << "E_conversie_factor"
                                                                  << "1e308";
 }
 
@@ -312,8 +349,7 @@ void HandlersTest::numbersTooLargeAreRefused() {
     QCOMPARE(right_currency_value, right);
     QCOMPARE(conversie_factor, factor_before);
     QCOMPARE(w.form->E_left_currency_value->text(), QString("    3.000"));
-    QCOMPARE(w.form->E_right_currency_value->text(),
-             QString::fromStdString(amount_text(right)));
+    QCOMPARE(w.form->E_right_currency_value->text(), QString::fromStdString(amount_text(right)));
 }
 
 void HandlersTest::factorBeyondRangeInTheFileStopsTheHandler() {
@@ -345,7 +381,8 @@ void HandlersTest::pastedLineBreaksKeepTheFileWellFormed() {
     QCOMPARE(first_name.substr(0, 3), std::string("New"));
     load_currency_table();
     QCOMPARE(record_count, 2);
-    QCOMPARE(w.table(), record(first_name, "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(),
+             record(first_name, "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
 }
 
 QTEST_MAIN(HandlersTest)

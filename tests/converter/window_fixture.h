@@ -31,7 +31,7 @@ inline std::string record(const std::string& left, const std::string& right,
 }
 
 class Window {
-public:
+  public:
     explicit Window(const std::string& table) {
         reset_shared_state();
         config_file_name = dir.filePath("quillet.cfg").toStdString();
@@ -76,7 +76,7 @@ public:
     QStringList shown_dialogs;
     std::unique_ptr<TForm1> form;
 
-private:
+  private:
     ModalHook previous_hook;
 };
 
