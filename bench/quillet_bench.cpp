@@ -67,9 +67,19 @@ Table& table() {
     return instance;
 }
 
-// The converter window, set up as start-up leaves it.
+// The converter window, set up as start-up leaves it. main() drops it before the application
+// object goes.
+std::unique_ptr<TForm1>& window_holder() {
+    static std::unique_ptr<TForm1> form;
+    return form;
+}
+
 TForm1& window() {
-    static std::unique_ptr<TForm1> form = [] {
+    std::unique_ptr<TForm1>& form = window_holder();
+    if (form) {
+        return *form;
+    }
+    form = [] {
         table();
         set_check_presenter([](const CheckMessage& message) {
             std::fprintf(stderr, "unexpected message: %s\n", message.message.c_str());
@@ -196,6 +206,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    window_holder().reset();
     Form1 = nullptr;
     return 0;
 }

@@ -1,9 +1,13 @@
 # Debian packages the build and the tests need, and a function that installs the missing ones.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh, test.sh and windows-tests.sh.
 
 build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev)
+test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
+               libbenchmark-dev)
+# The Windows cross build of the core and Wine to run its tests; installed by windows-tests.sh
+# when it runs, so the other builds do not wait for them.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 
 install_missing() {
     local missing=()

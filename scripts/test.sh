@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a normal and an address+undefined sanitizer build, and
-# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then runs each
-# fuzzing harness for a bounded time in a clang sanitizer build.
+# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then runs the core's
+# tests cross-built for Windows under Wine, and each fuzzing harness for a bounded time in a
+# clang sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -15,10 +16,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for variant in normal sanitize; do
     dir="$root/build"
-    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BENCH=ON)
     if [ "$variant" = sanitize ]; then
         dir="$root/build-asan"
-        options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON)
+        options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON -DQUILLET_BENCH=OFF)
     fi
     echo "=== $variant build in $dir"
     cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null
@@ -28,6 +29,10 @@ for variant in normal sanitize; do
         status=1
     fi
 done
+
+if ! bash "$root/scripts/windows-tests.sh"; then
+    status=1
+fi
 
 echo "=== fuzzing (clang, address+undefined sanitizers)"
 fuzz_dir="$root/build-fuzz"

@@ -1,24 +1,67 @@
 #include "test_support.h"
 
+#ifdef _WIN32
+#include <process.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "app/locations.h"
+#include "checkproc/guarded_open.h"
 #include "table/current_record.h"
 #include "table/factor_text.h"
 
 namespace quillet::test {
+namespace {
+
+std::string process_id() {
+#ifdef _WIN32
+    return std::to_string(::_getpid());
+#else
+    return std::to_string(::getpid());
+#endif
+}
+
+// The process id of the first test process, handed down to the processes it starts.
+const std::string& run_id() {
+    static const std::string id = [] {
+        constexpr const char* variable = "QUILLET_TEST_RUN";
+        if (const char* inherited = std::getenv(variable); inherited != nullptr && *inherited) {
+            return std::string(inherited);
+        }
+        std::string own = process_id();
+#ifdef _WIN32
+        ::_putenv_s(variable, own.c_str());
+#else
+        ::setenv(variable, own.c_str(), 1);
+#endif
+        return own;
+    }();
+    return id;
+}
+
+std::filesystem::path fresh_directory(const std::string& name) {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / ("quillet-test-" + name);
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    return root;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
-    root_ = std::filesystem::temp_directory_path() /
-            ("quillet-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_);
+    root_ = fresh_directory(process_id() + "-" + std::to_string(counter++));
 }
+
+TempDir::TempDir(std::string_view label)
+    : root_(fresh_directory(run_id() + "-" + std::string(label))) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;
@@ -40,6 +83,25 @@ std::string read_file(const std::string& path) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+std::string missing_file_message() {
+#ifdef _WIN32
+    return io_error_text(ERROR_FILE_NOT_FOUND);
+#else
+    return "Error 2: No such file or directory";
+#endif
+}
+
+std::string regex_quoted(std::string_view text) {
+    std::string quoted;
+    for (const char c : text) {
+        if (std::string_view("\\.^$*+?()[]{}|").find(c) != std::string_view::npos) {
+            quoted += '\\';
+        }
+        quoted += c;
+    }
+    return quoted;
 }
 
 CheckRecorder::CheckRecorder()

@@ -15,6 +15,10 @@ namespace quillet::test {
 class TempDir {
 public:
     TempDir();
+    // A directory under a name of the test's choosing that a death test's child process
+    // finds again: on Windows the child runs the test anew from its start, in a process of
+    // its own, and must report the same paths as the parent expects.
+    explicit TempDir(std::string_view label);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -27,6 +31,14 @@ private:
 };
 
 std::string read_file(const std::string& path);
+
+// What the check dialog says of a file that does not exist. Windows words it differently in
+// each language and in Wine, so there it is the system's own text.
+std::string missing_file_message();
+
+// Text to be matched literally in a death test's expected output. Windows paths hold
+// backslashes, which GoogleTest's regular expressions there would take as escapes.
+std::string regex_quoted(std::string_view text);
 
 // Records every message the check dialog would show, instead of showing it.
 class CheckRecorder {

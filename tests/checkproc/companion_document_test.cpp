@@ -81,12 +81,14 @@ TEST_F(CompanionDocumentTest, ShippedDocumentPassesTheCheck) {
 }
 
 TEST_F(CompanionDocumentTest, MissingDocumentShowsTwoDialogsAndRefuses) {
-    TempDir dir;
+    TempDir dir("missing-document");
     program_dir = dir.path();
     EXPECT_EXIT(check_companion_document("quillet.doc", companion_byte_count, companion_byte_sum),
                 testing::ExitedWithCode(2),
-                "  Check while file open procedure\nError 2: No such file or directory\n" +
-                    dir.path("quillet.doc") + "\n  Check\nquillet.doc lost/altered\n  \n");
+                "  Check while file open procedure\n" +
+                    test::regex_quoted(test::missing_file_message()) + "\n" +
+                    test::regex_quoted(dir.path("quillet.doc")) +
+                    "\n  Check\nquillet.doc lost/altered\n  \n");
 }
 
 TEST_F(CompanionDocumentTest, AlteredDocumentShowsOneDialogAndRefuses) {

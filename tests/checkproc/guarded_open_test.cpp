@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cerrno>
 
+#include "platform/platform.h"
 #include "test_support.h"
 
 namespace quillet {
@@ -11,11 +16,34 @@ namespace {
 
 using test::CheckRecorder;
 using test::read_file;
+using test::regex_quoted;
 using test::TempDir;
 
+// What the dialog says of a missing file, of a missing directory on the way, and the code of
+// a file someone else holds. Windows words these differently in each language and in Wine, so
+// there the texts are the system's own; IoErrorTextTest checks their form.
+const std::string missing_file_text = test::missing_file_message();
+#ifdef _WIN32
+const std::string missing_directory_text = io_error_text(ERROR_PATH_NOT_FOUND);
+constexpr int held_by_another_code = ERROR_SHARING_VIOLATION;
+#else
+const std::string missing_directory_text = missing_file_text;
+constexpr int held_by_another_code = EWOULDBLOCK;
+#endif
+
 TEST(IoErrorTextTest, Layout) {
+#ifdef _WIN32
+    // The system's text loses its closing full stop and line break.
+    for (const int code : {ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED}) {
+        const std::string description = platform::error_description(code);
+        ASSERT_TRUE(description.ends_with(".\r\n")) << description;
+        EXPECT_EQ(io_error_text(code), "Error " + std::to_string(code) + ": " +
+                                           description.substr(0, description.size() - 3));
+    }
+#else
     EXPECT_EQ(io_error_text(ENOENT), "Error 2: No such file or directory");
     EXPECT_EQ(io_error_text(EACCES), "Error 13: Permission denied");
+#endif
     // No description: nothing behind the blank.
     EXPECT_EQ(io_error_text(99999), "Error 99999: ");
     EXPECT_EQ(io_error_text(-1), "Error -1: ");
@@ -29,7 +57,7 @@ TEST(GuardedResetTest, MissingFileShowsOneDialogAndReturnsFalse) {
     EXPECT_FALSE(file.is_open());
     ASSERT_EQ(dialog.messages.size(), 1u);
     EXPECT_EQ(dialog.messages[0].caption, "  Check while file open procedure");
-    EXPECT_EQ(dialog.messages[0].message, "Error 2: No such file or directory");
+    EXPECT_EQ(dialog.messages[0].message, missing_file_text);
     EXPECT_EQ(dialog.messages[0].detail, dir.path("missing.cfg"));
 }
 
@@ -56,7 +84,7 @@ TEST(GuardedResetDeathTest, HaltEndsWithCode3) {
     TempDir dir;
     TextReader file;
     EXPECT_EXIT(guarded_reset(file, dir.path("missing.cfg"), true), testing::ExitedWithCode(3),
-                "  Check while file open procedure\nError 2: No such file or directory\n");
+                "  Check while file open procedure\n" + regex_quoted(missing_file_text) + "\n");
 }
 
 TEST(GuardedRewriteTest, OldContentStaysUntilClosed) {
@@ -77,7 +105,7 @@ TEST(GuardedRewriteTest, FailureShowsTheWriteCaption) {
     EXPECT_FALSE(guarded_rewrite(file, dir.path("no/such/dir/t"), false));
     ASSERT_EQ(dialog.messages.size(), 1u);
     EXPECT_EQ(dialog.messages[0].caption, "  Check while file write procedure");
-    EXPECT_EQ(dialog.messages[0].message, "Error 2: No such file or directory");
+    EXPECT_EQ(dialog.messages[0].message, missing_directory_text);
 }
 
 TEST(GuardedRewriteTest, AFileLockedByAReaderIsNotWritten) {
@@ -89,7 +117,7 @@ TEST(GuardedRewriteTest, AFileLockedByAReaderIsNotWritten) {
     TextWriter file;
     EXPECT_FALSE(guarded_rewrite(file, table, false));
     ASSERT_EQ(dialog.messages.size(), 1u);
-    EXPECT_EQ(dialog.messages[0].message, io_error_text(EWOULDBLOCK));
+    EXPECT_EQ(dialog.messages[0].message, io_error_text(held_by_another_code));
     EXPECT_EQ(read_file(table), "old\r\n");
 }
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <filesystem>
 
 #include "app/error.h"
 #include "app/locations.h"
+#include "checkproc/guarded_open.h"
 #include "table/factor_text.h"
 #include "test_support.h"
 
@@ -91,8 +96,14 @@ TEST_F(CurrencyTableTest, MoreThanHundredRecordsAreRefused) {
 
 TEST_F(CurrencyTableTest, UnreadableTableIsReportedNotReplaced) {
     std::filesystem::create_directory(config_file_name);
+#ifdef _WIN32
+    // Windows refuses to open a directory as a file with access denied.
+    const std::string refusal = test::regex_quoted(io_error_text(ERROR_ACCESS_DENIED));
+#else
+    const std::string refusal = "Error 21: Is a directory";
+#endif
     EXPECT_EXIT(load_currency_table(), testing::ExitedWithCode(3),
-                "  Check while file open procedure\nError 21: Is a directory\n");
+                "  Check while file open procedure\n" + refusal + "\n");
     EXPECT_TRUE(std::filesystem::is_directory(config_file_name));
 }
 

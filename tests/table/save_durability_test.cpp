@@ -2,10 +2,12 @@
 // one, whole, never anything in between.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <random>
@@ -34,6 +36,9 @@ protected:
     TempDir dir;
 };
 
+// Killing a saving child and reading a process's peak memory are done the POSIX way here; the
+// Windows build does without these two.
+#ifndef _WIN32
 TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
     const std::string old_table = table_of(100);
     // The child writes these two versions of record 1 by turns.
@@ -102,6 +107,7 @@ TEST_F(SaveDurabilityTest, HugeLineReadsInBoundedMemory) {
     EXPECT_EQ(read_file(config_file_name),
               std::string(250, 'x') + "\r\nLeft\r\nRight\r\n" + factor_text(1.5) + "\r\n");
 }
+#endif
 
 TEST_F(SaveDurabilityTest, MillionRecordsAreRefusedAtOnce) {
     std::string records;

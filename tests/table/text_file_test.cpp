@@ -57,8 +57,9 @@ TEST(TextReaderTest, EndOfDataTest) {
     reader.read_line();
     EXPECT_TRUE(reader.eof());
 
-    // Blank lines are still data.
-    ASSERT_EQ(reader.open(dir.write("t", "x\r\n\r\n")), 0);
+    // Blank lines are still data. (A second file: the reader still holds the first, and on
+    // Windows nobody may write a file while it is read.)
+    ASSERT_EQ(reader.open(dir.write("u", "x\r\n\r\n")), 0);
     reader.read_line();
     EXPECT_FALSE(reader.eof());
 }

@@ -1,0 +1,367 @@
+#include "platform/platform.h"
+
+#include "platform/command_line.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+// Paths and texts are 8-bit strings in the system's ANSI code page throughout, so the "A"
+// functions are used: a table name typed on the command line reaches CreateFileA unchanged.
+
+namespace quillet::platform {
+namespace {
+
+std::atomic<bool> sync_to_disk{true};
+
+// A closed handle is stored as -1, which is also INVALID_HANDLE_VALUE.
+constexpr std::intptr_t no_handle = -1;
+
+HANDLE handle_of(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+std::intptr_t stored(HANDLE handle) {
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+int last_error() {
+    return static_cast<int>(::GetLastError());
+}
+
+// A single ReadFile or WriteFile moves at most a DWORD's worth; stay well below it.
+constexpr std::size_t max_transfer = std::size_t{1} << 30;
+
+// The user-settable attributes a replacement takes over. Read-only never gets here: such a
+// file is refused before anything is written.
+constexpr DWORD kept_attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// A file someone else has open (a virus scanner, an indexer, another copy of the program
+// reading the table) makes a rename or delete fail for a moment; Windows reports that as a
+// sharing or lock violation, or as access denied when the other handle allows deleting.
+bool is_transient(DWORD code) {
+    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+           code == ERROR_ACCESS_DENIED;
+}
+
+// Runs a call that fails with GetLastError() set, a few more times while the failure looks
+// transient: five attempts over at most 150 ms, so a file that stays in use is reported
+// quickly. 0 on success, otherwise the last error.
+template <typename Call>
+int with_retries(Call call) {
+    DWORD wait = 10;
+    for (int attempt = 1;; ++attempt) {
+        if (call()) {
+            return 0;
+        }
+        const DWORD code = ::GetLastError();
+        if (attempt == 5 || !is_transient(code)) {
+            return static_cast<int>(code);
+        }
+        ::Sleep(wait);
+        wait *= 2;
+    }
+}
+
+// Where the directory part of a path ends: after its last backslash, slash or drive colon,
+// so that "C:t" keeps its temporary file on drive C: too.
+std::size_t name_start(const std::string& path) {
+    const auto last = path.find_last_of("\\/:");
+    return last == std::string::npos ? 0 : last + 1;
+}
+
+std::string temporary_name_for(const std::string& target) {
+    static std::atomic<unsigned> counter{0};
+    const std::size_t start = name_start(target);
+    const std::string suffix =
+        ".~" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".tmp";
+    // The 8-bit functions take paths of fewer than MAX_PATH characters; the table's own name
+    // is shortened to make room for the suffix rather than let the save fail for length.
+    const std::size_t room = MAX_PATH - 1;
+    const std::size_t used = start + suffix.size();
+    const std::size_t keep = used < room ? std::min(room - used, target.size() - start) : 0;
+    return target.substr(0, start) + target.substr(start, keep) + suffix;
+}
+
+}  // namespace
+
+char path_separator() {
+    return '\\';
+}
+
+bool ends_directory(char c) {
+    return c == '\\' || c == ':';
+}
+
+std::string executable_path() {
+    std::vector<char> buffer(MAX_PATH);
+    // Up to the longest path the system has; a result that fills the buffer may be cut.
+    while (buffer.size() <= 32768) {
+        const DWORD size = static_cast<DWORD>(buffer.size());
+        const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), size);
+        if (length == 0) {
+            return {};
+        }
+        if (length < size) {
+            return std::string(buffer.data(), length);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return {};
+}
+
+std::string current_directory() {
+    // The directory may change between asking for the size and reading it; ask again then.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+        if (needed == 0) {
+            return {};
+        }
+        std::vector<char> buffer(needed);
+        const DWORD length = ::GetCurrentDirectoryA(needed, buffer.data());
+        if (length == 0) {
+            return {};
+        }
+        if (length < needed) {
+            return std::string(buffer.data(), length);
+        }
+    }
+    return {};
+}
+
+std::string error_description(int code) {
+    char buffer[256];
+    // A text that does not fit makes the call fail, which gives the empty description too.
+    const DWORD length =
+        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                         static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
+                         buffer, sizeof buffer, nullptr);
+    if (length == 0 || length >= sizeof buffer) {
+        return {};
+    }
+    return std::string(buffer, length);
+}
+
+int file_not_found_code() {
+    return ERROR_FILE_NOT_FOUND;
+}
+
+std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
+    // The C runtime's argv follows other quoting rules (backslashes escape quotes there);
+    // the program splits the line the system keeps by its own rule instead.
+    return split_command_line(::GetCommandLineA());
+}
+
+std::uintptr_t code_offset(const void* address) {
+    return reinterpret_cast<std::uintptr_t>(address) -
+           reinterpret_cast<std::uintptr_t>(::GetModuleHandleA(nullptr));
+}
+
+void exit_process(int code) {
+    std::fflush(nullptr);
+    std::exit(code);
+}
+
+void set_sync_to_disk(bool enabled) {
+    sync_to_disk = enabled;
+}
+
+// ---------------------------------------------------------------- InputFile
+
+InputFile::~InputFile() {
+    close();
+}
+
+int InputFile::open(const std::string& path) {
+    close();
+    error_ = 0;
+    // Sharing reading only: others may read along, nobody may write while we read, and the
+    // open fails with a sharing violation when someone already holds the file for writing.
+    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return last_error();
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        const int code = last_error();
+        ::CloseHandle(file);
+        return code;
+    }
+    // Windows answers access denied for a directory opened this way; the check makes sure
+    // no file system hands one over to be read as a table.
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        ::CloseHandle(file);
+        return ERROR_ACCESS_DENIED;
+    }
+    handle_ = stored(file);
+    return 0;
+}
+
+std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
+    DWORD count = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, max_transfer));
+    if (!::ReadFile(handle_of(handle_), buffer, wanted, &count, nullptr)) {
+        error_ = last_error();
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+bool InputFile::is_open() const {
+    return handle_ != no_handle;
+}
+
+void InputFile::close() {
+    if (handle_ != no_handle) {
+        ::CloseHandle(handle_of(handle_));
+        handle_ = no_handle;
+    }
+}
+
+// ---------------------------------------------------------------- ReplacementFile
+//
+// Symbolic links need nothing of their own here: tables on Windows are not reached through
+// links in practice, and creating one takes rights a normal user lacks. The open follows a
+// link like any CreateFileA; the final rename would replace the link itself.
+
+ReplacementFile::~ReplacementFile() {
+    discard();
+}
+
+bool ReplacementFile::is_open() const {
+    return handle_ != no_handle;
+}
+
+int ReplacementFile::open(const std::string& path) {
+    discard();
+    target_ = path;
+    // Open the table itself for writing, without truncating it: a read-only file or a
+    // directory is refused here, before anything is written, and while we hold it nobody
+    // else may open it for writing, nor for reading unless they let others write. Like the
+    // lock on POSIX systems, the hold does not keep the file from being renamed or deleted.
+    DWORD attributes = FILE_ATTRIBUTE_NORMAL;
+    const HANDLE lock =
+        ::CreateFileA(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (lock != INVALID_HANDLE_VALUE) {
+        lock_ = stored(lock);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!::GetFileInformationByHandle(lock, &info)) {
+            const int code = last_error();
+            discard();
+            return code;
+        }
+        // Windows gives access denied for both when it opens the file; Wine, run by root,
+        // opens a read-only file for writing, so the attributes are looked at as well.
+        if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+            discard();
+            return ERROR_ACCESS_DENIED;
+        }
+        if ((info.dwFileAttributes & kept_attributes) != 0) {
+            attributes = info.dwFileAttributes & kept_attributes;
+        }
+    } else if (const int code = last_error(); code != ERROR_FILE_NOT_FOUND) {
+        // A missing directory on the way is ERROR_PATH_NOT_FOUND and is reported as it is.
+        return code;
+    }
+
+    temporary_ = temporary_name_for(target_);
+    const HANDLE file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_NEW, attributes, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const int code = last_error();
+        temporary_.clear();  // never created, and a file of that name would not be ours
+        discard();
+        return code;
+    }
+    handle_ = stored(file);
+    return 0;
+}
+
+int ReplacementFile::write(const char* data, std::size_t size) {
+    if (handle_ == no_handle) {
+        return ERROR_INVALID_HANDLE;
+    }
+    while (size > 0) {
+        DWORD count = 0;
+        const auto chunk = static_cast<DWORD>(std::min(size, max_transfer));
+        if (!::WriteFile(handle_of(handle_), data, chunk, &count, nullptr)) {
+            return last_error();
+        }
+        if (count == 0) {
+            return ERROR_WRITE_FAULT;
+        }
+        data += count;
+        size -= count;
+    }
+    return 0;
+}
+
+int ReplacementFile::commit() {
+    if (handle_ == no_handle) {
+        return ERROR_INVALID_HANDLE;
+    }
+    const HANDLE file = handle_of(handle_);
+    if (sync_to_disk && !::FlushFileBuffers(file)) {
+        const int code = last_error();
+        discard();
+        return code;
+    }
+    handle_ = no_handle;
+    if (!::CloseHandle(file)) {
+        const int code = last_error();
+        discard();
+        return code;
+    }
+    // Windows does not rename over a file that is still open, not even through a handle that
+    // allows deleting (unless asked for POSIX rename semantics, which older systems and Wine
+    // lack; Wine answers access denied), so our hold on the table ends here. Anyone who opens
+    // the table between here and the rename makes the rename fail while they hold it: the
+    // retries wait out a short look by a scanner or a reader; a longer hold fails the save
+    // and leaves the old table as it is. ReplaceFileA is not used: it would keep the old
+    // file's access list too, but Wine's version drops the attributes (a hidden table comes
+    // back visible) and, unlike MoveFileExA, goes ahead over a file we still hold, so tests
+    // run under Wine would say little about Windows.
+    if (lock_ != no_handle) {
+        ::CloseHandle(handle_of(lock_));
+        lock_ = no_handle;
+    }
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync_to_disk ? MOVEFILE_WRITE_THROUGH : 0);
+    if (const int code = with_retries(
+            [&] { return ::MoveFileExA(temporary_.c_str(), target_.c_str(), flags) != 0; });
+        code != 0) {
+        discard();
+        return code;
+    }
+    temporary_.clear();
+    discard();
+    return 0;
+}
+
+void ReplacementFile::discard() {
+    if (handle_ != no_handle) {
+        ::CloseHandle(handle_of(handle_));
+        handle_ = no_handle;
+    }
+    if (!temporary_.empty()) {
+        with_retries([&] { return ::DeleteFileA(temporary_.c_str()) != 0; });
+        temporary_.clear();
+    }
+    if (lock_ != no_handle) {
+        ::CloseHandle(handle_of(lock_));
+        lock_ = no_handle;
+    }
+}
+
+}  // namespace quillet::platform

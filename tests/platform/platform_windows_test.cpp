@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "app/locations.h"
+#include "platform/command_line.h"
+#include "platform/platform.h"
+#include "test_support.h"
+
+namespace quillet::platform {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+
+// Set for a copy of this program that is only to write down the arguments it was given.
+constexpr const char* arguments_report_variable = "QUILLET_TEST_ARGUMENTS_TO";
+
+// Such a copy does its work before any test runs, and ends there.
+[[maybe_unused]] const bool reports_arguments_only = [] {
+    const char* report = std::getenv(arguments_report_variable);
+    if (report == nullptr) {
+        return false;
+    }
+    std::ofstream out(report, std::ios::binary);
+    for (const std::string& argument : command_line_arguments(0, nullptr)) {
+        out << argument << '\n';
+    }
+    out.close();
+    std::exit(out ? 0 : 1);
+}();
+
+std::size_t files_in(const TempDir& dir) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+}
+
+DWORD attributes_of(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str());
+}
+
+// A handle some other program holds on the file, with the access and sharing given.
+class ForeignHandle {
+  public:
+    ForeignHandle(const std::string& path, DWORD access, DWORD share)
+        : handle_(::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~ForeignHandle() { release(); }
+    ForeignHandle(const ForeignHandle&) = delete;
+    ForeignHandle& operator=(const ForeignHandle&) = delete;
+
+    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release() {
+        if (held()) {
+            ::CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+// Puts the current directory back however a test ends.
+class CurrentDirectoryGuard {
+  public:
+    CurrentDirectoryGuard() : saved_(current_directory()) {}
+    ~CurrentDirectoryGuard() { ::SetCurrentDirectoryA(saved_.c_str()); }
+    CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
+    CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
+
+  private:
+    std::string saved_;
+};
+
+TEST(WindowsPlatformTest, ErrorDescriptionIsTheSystemsText) {
+    // The text itself differs between Windows versions, languages and Wine; its form does not.
+    const std::string missing = error_description(file_not_found_code());
+    EXPECT_EQ(file_not_found_code(), ERROR_FILE_NOT_FOUND);
+    ASSERT_GT(missing.size(), 3u);
+    EXPECT_TRUE(missing.ends_with(".\r\n")) << missing;
+    EXPECT_NE(error_description(ERROR_SHARING_VIOLATION), missing);
+    EXPECT_EQ(error_description(99999), "");
+    EXPECT_EQ(error_description(-5), "");
+}
+
+TEST(WindowsPlatformTest, ProgramDirectoryComesFromTheExecutablesPath) {
+    const std::string executable = executable_path();
+    ASSERT_GT(executable.size(), 3u);
+    EXPECT_EQ(executable.substr(1, 2), ":\\") << executable;
+    EXPECT_EQ(executable.find('/'), std::string::npos) << executable;
+    EXPECT_TRUE(executable.ends_with(".exe")) << executable;
+    EXPECT_TRUE(std::filesystem::is_regular_file(executable));
+
+    init_locations();
+    EXPECT_EQ(program_dir + "\\" + std::filesystem::path(executable).filename().string(),
+              executable);
+    EXPECT_TRUE(std::filesystem::is_directory(program_dir));
+    EXPECT_EQ(program_dir.find('/'), std::string::npos) << program_dir;
+}
+
+TEST(WindowsPlatformTest, StartDirectoryAtADrivesRoot) {
+    TempDir dir;  // outlives the guard: Windows deletes no directory that is still current
+    CurrentDirectoryGuard guard;
+    ASSERT_TRUE(::SetCurrentDirectoryA("C:\\"));
+    init_locations();
+    EXPECT_EQ(current_directory(), "C:\\");
+    EXPECT_EQ(start_dir, "C:\\");
+    // The system keeps the root's backslash; joining adds one more.
+    EXPECT_EQ(join_path(start_dir, default_table_name), "C:\\\\quillet.cfg");
+
+    ASSERT_TRUE(::SetCurrentDirectoryA(dir.path().c_str()));
+    init_locations();
+    EXPECT_TRUE(std::filesystem::equivalent(start_dir, dir.path())) << start_dir;
+}
+
+TEST(WindowsPlatformTest, DoubledBackslashStillNamesTheFile) {
+    // What a table in a drive's root is called, as the program joins it.
+    TempDir dir;
+    const std::string doubled = join_path(dir.path() + "\\", "t");
+    ASSERT_NE(doubled.find("\\\\t"), std::string::npos);
+    ReplacementFile file;
+    ASSERT_EQ(file.open(doubled), 0);
+    ASSERT_EQ(file.write("new", 3), 0);
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(read_file(dir.path("t")), "new");
+    InputFile reader;
+    EXPECT_EQ(reader.open(doubled), 0);
+}
+
+[[gnu::noinline]] int some_code(int x) {
+    return x * 3 + 1;
+}
+
+TEST(WindowsPlatformTest, CodeOffsetIsWithinTheImage) {
+    const auto base = reinterpret_cast<const char*>(::GetModuleHandleA(nullptr));
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
+        base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const std::uintptr_t image_size = headers->OptionalHeader.SizeOfImage;
+
+    EXPECT_EQ(code_offset(base), 0u);
+    const std::uintptr_t offset = code_offset(reinterpret_cast<const void*>(&some_code));
+    EXPECT_GT(offset, 0u);
+    EXPECT_LT(offset, image_size);
+}
+
+TEST(WindowsPlatformDeathTest, ExitProcessEndsWithTheCodeAfterFlushing) {
+    EXPECT_EXIT(
+        {
+            std::setvbuf(stderr, nullptr, _IOFBF, 4096);
+            std::fputs("last words", stderr);
+            exit_process(7);
+        },
+        testing::ExitedWithCode(7), "last words");
+}
+
+TEST(WindowsCommandLineTest, ArgumentsComeFromTheSystemsCommandLine) {
+    TempDir dir;
+    const std::string report = dir.path("arguments");
+    const std::string executable = executable_path();
+    // The C runtime would keep the empty argument and read the last backslash as escaping
+    // the quote; the program's rule drops the one and keeps the other.
+    std::string line = "\"" + executable + "\"  \"My Rates.cfg\" a\"b c\"d \"\" \"C:\\Tables\\\"";
+
+    ASSERT_EQ(::_putenv_s(arguments_report_variable, report.c_str()), 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = ::CreateProcessA(executable.c_str(), line.data(), nullptr, nullptr, FALSE,
+                                          0, nullptr, nullptr, &startup, &child);
+    ::_putenv_s(arguments_report_variable, "");
+    ASSERT_TRUE(started) << ::GetLastError();
+    ASSERT_EQ(::WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD exit_code = 1;
+    ::GetExitCodeProcess(child.hProcess, &exit_code);
+    ::CloseHandle(child.hThread);
+    ::CloseHandle(child.hProcess);
+    ASSERT_EQ(exit_code, 0u);
+
+    EXPECT_EQ(read_file(report), executable + "\nMy Rates.cfg\nab cd\nC:\\Tables\\\n");
+}
+
+TEST(WindowsInputFileTest, OpenFailures) {
+    TempDir dir;
+    InputFile file;
+    EXPECT_EQ(file.open(dir.path("missing")), ERROR_FILE_NOT_FOUND);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(file.open(dir.path("missing\\below")), ERROR_PATH_NOT_FOUND);
+    // A directory is no file to read, as Windows itself answers.
+    EXPECT_EQ(file.open(dir.path()), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(file.is_open());
+}
+
+TEST(WindowsInputFileTest, ReadsTheWholeFile) {
+    TempDir dir;
+    const std::string content = std::string(70000, 'a') + "\r\n\x1A" + "end";
+    InputFile file;
+    ASSERT_EQ(file.open(dir.write("t", content)), 0);
+    std::string seen;
+    char buffer[4096];
+    for (std::ptrdiff_t count; (count = file.read(buffer, sizeof buffer)) > 0;) {
+        seen.append(buffer, static_cast<std::size_t>(count));
+    }
+    EXPECT_EQ(file.error(), 0);
+    EXPECT_EQ(seen, content);
+}
+
+TEST(WindowsInputFileTest, ReadersShareWritersExclude) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    {
+        // Someone else holds the file for writing: a sharing violation, not a half-read table.
+        ForeignHandle writer(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(writer.held());
+        InputFile file;
+        EXPECT_EQ(file.open(table), ERROR_SHARING_VIOLATION);
+        EXPECT_FALSE(file.is_open());
+    }
+
+    InputFile first;
+    InputFile second;
+    ASSERT_EQ(first.open(table), 0);
+    EXPECT_EQ(second.open(table), 0);
+    // While someone reads, nobody may write, neither we nor another program.
+    ReplacementFile writer;
+    EXPECT_EQ(writer.open(table), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
+    first.close();
+    second.close();
+
+    ASSERT_EQ(writer.open(table), 0);
+    EXPECT_EQ(first.open(table), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
+    writer.discard();
+    EXPECT_EQ(first.open(table), 0);
+}
+
+TEST(WindowsReplacementFileTest, CommitPutsTheNewContentInPlace) {
+    for (const bool sync : {true, false}) {
+        SCOPED_TRACE(sync ? "synced" : "not synced");
+        set_sync_to_disk(sync);
+        TempDir dir;
+        const std::string table = dir.write("t", "old");
+        ASSERT_TRUE(::SetFileAttributesA(table.c_str(), FILE_ATTRIBUTE_HIDDEN));
+        ReplacementFile file;
+        ASSERT_EQ(file.open(table), 0);
+        ASSERT_EQ(file.write("new", 3), 0);
+        EXPECT_EQ(read_file(table), "old");
+        ASSERT_EQ(file.commit(), 0);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(read_file(table), "new");
+        // The replacement keeps what the user set on the file.
+        EXPECT_NE(attributes_of(table) & FILE_ATTRIBUTE_HIDDEN, 0u);
+        // Nothing of the attempt is left beside the table, and the table is free again.
+        EXPECT_EQ(files_in(dir), 1u);
+        EXPECT_TRUE(ForeignHandle(table, GENERIC_WRITE, 0).held());
+    }
+    set_sync_to_disk(true);
+}
+
+TEST(WindowsReplacementFileTest, DiscardLeavesTheOldContent) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    {
+        ReplacementFile file;
+        ASSERT_EQ(file.open(table), 0);
+        ASSERT_EQ(file.write("new", 3), 0);
+    }  // dropped without commit
+    EXPECT_EQ(read_file(table), "old");
+    EXPECT_EQ(files_in(dir), 1u);
+}
+
+TEST(WindowsReplacementFileTest, CreatesAMissingFileAndRefusesWhatCannotBeWritten) {
+    TempDir dir;
+    ReplacementFile file;
+    ASSERT_EQ(file.open(dir.path("new")), 0);
+    ASSERT_EQ(file.write("x", 1), 0);
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(read_file(dir.path("new")), "x");
+
+    EXPECT_EQ(file.open(dir.path("no\\such\\dir")), ERROR_PATH_NOT_FOUND);
+    std::filesystem::create_directory(dir.path("sub"));
+    EXPECT_EQ(file.open(dir.path("sub")), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(files_in(dir), 2u);
+}
+
+TEST(WindowsReplacementFileTest, TableNameNearThePathLimitIsSaved) {
+    // The 8-bit functions take no path of MAX_PATH (260) characters or more, and the program
+    // cuts table names only to 250: the temporary file beside a table whose name nearly
+    // reaches the limit must still fit.
+    TempDir dir;
+    const std::string table = dir.write(std::string(255 - dir.path().size() - 1, 'n'), "old");
+    ASSERT_EQ(table.size(), 255u);
+    ReplacementFile file;
+    ASSERT_EQ(file.open(table), 0);
+    ASSERT_EQ(file.write("new", 3), 0);
+    ASSERT_EQ(file.commit(), 0);
+    EXPECT_EQ(read_file(table), "new");
+    EXPECT_EQ(files_in(dir), 1u);
+}
+
+TEST(WindowsReplacementFileTest, ReadOnlyFileIsRefusedBeforeAnythingIsWritten) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    ASSERT_TRUE(::SetFileAttributesA(table.c_str(), FILE_ATTRIBUTE_READONLY));
+    ReplacementFile file;
+    EXPECT_EQ(file.open(table), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(files_in(dir), 1u);
+    EXPECT_EQ(read_file(table), "old");
+    EXPECT_NE(attributes_of(table) & FILE_ATTRIBUTE_READONLY, 0u);
+    ::SetFileAttributesA(table.c_str(), FILE_ATTRIBUTE_NORMAL);  // lets the directory go
+}
+
+TEST(WindowsReplacementFileTest, TableHeldByAnotherProgramFailsTheCommitCleanly) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    ReplacementFile file;
+    ASSERT_EQ(file.open(table), 0);
+    ASSERT_EQ(file.write("new", 3), 0);
+    // A reader that lets others write gets in beside our hold, and stays.
+    ForeignHandle reader(table, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(reader.held());
+
+    const int code = file.commit();
+    EXPECT_TRUE(code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED) << code;
+    EXPECT_FALSE(file.is_open());
+    reader.release();
+    EXPECT_EQ(read_file(table), "old");
+    EXPECT_EQ(files_in(dir), 1u);
+}
+
+TEST(WindowsReplacementFileTest, CommitWaitsOutAShortHold) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    ReplacementFile file;
+    ASSERT_EQ(file.open(table), 0);
+    ASSERT_EQ(file.write("new", 3), 0);
+    ForeignHandle reader(table, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(reader.held());
+
+    // The reader lets go as soon as commit() has given up its own hold on the table, which
+    // shows as the table becoming free for a writer that shares nothing but reading.
+    std::thread scanner([&] {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < give_up &&
+               !ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ).held()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        reader.release();
+    });
+    const int code = file.commit();
+    scanner.join();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(read_file(table), "new");
+    EXPECT_EQ(files_in(dir), 1u);
+}
+
+}  // namespace
+}  // namespace quillet::platform
