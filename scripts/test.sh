@@ -9,7 +9,9 @@ source "$root/scripts/packages.sh"
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 
 jobs=$(nproc)
-export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1
+# strict_string_checks stays off: libxkbcommon-x11 strndup()s counted, unterminated names at
+# every X11 start, which that check reports although nothing is read out of bounds.
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp:exitcode=23"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 

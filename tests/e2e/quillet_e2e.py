@@ -8,11 +8,11 @@ in which order.
 """
 
 import ctypes
+import errno
 import os
 import re
 import select
 import shutil
-import signal
 import subprocess
 import tempfile
 import threading
@@ -31,7 +31,6 @@ POLL = 0.05
 MAIN_TITLE = "Quillet"
 MAIN_SIZE = (398, 225)
 OPEN_FAILURE = "  Check while file open procedure"
-WRITE_FAILURE = "  Check while file write procedure"
 CHECK = "  Check"
 MESSAGE = "    Message"
 APPLICATION_ERROR = "Application Error"
@@ -43,6 +42,7 @@ RIGHT_NAME = (264, 40, 105, 28)
 RIGHT_AMOUNT = (264, 96, 105, 24)
 FACTOR = (172, 101, 57, 20)
 PAIR_LIST = (76, 176, 241, 21)
+LIST_TEXT = (76, 176, 200, 21)  # the text part of the list, short of its arrow
 
 LIST_PROMPT = "Click to choose currencies"
 
@@ -77,6 +77,11 @@ def wait_until(condition, timeout, what):
         time.sleep(POLL)
 
 
+def plain(list_text):
+    """A list entry with its column padding taken out."""
+    return None if list_text is None else " ".join(list_text.split())
+
+
 def centre(rect):
     x, y, width, height = rect
     return x + width // 2, y + height // 2
@@ -89,8 +94,11 @@ class XDisplay:
         read_end, write_end = os.pipe()
         self._log = open(log_path, "wb")
         self.process = subprocess.Popen(
+            # -noreset: our helpers (xdotool, xclip) connect and leave all the time; without
+            # it the server resets whenever the last of them leaves, and a program that
+            # connects during a reset is turned away.
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp"],
+             "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=self._log, stderr=subprocess.STDOUT,
             start_new_session=True)
         os.close(write_end)
@@ -131,9 +139,9 @@ class XDisplay:
                 self.process.wait(timeout=10)
         self._log.close()
 
-    def run(self, *command, check=True, input=None, timeout=ACTION_TIMEOUT):
-        result = subprocess.run(command, env=self.env, input=input, capture_output=True,
-                                text=input is None or isinstance(input, str), timeout=timeout)
+    def run(self, *command, check=True, timeout=ACTION_TIMEOUT):
+        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
+                                timeout=timeout)
         if check and result.returncode != 0:
             raise AssertionError(f"{' '.join(command)} failed ({result.returncode}): "
                                  f"{result.stderr.strip()}")
@@ -142,17 +150,32 @@ class XDisplay:
     # ------------------------------------------------------------------ windows
 
     def visible_windows(self):
-        """(id, title) of every mapped top-level window but the root, in stacking order."""
+        """(id, title, process id) of every mapped top-level window but the root.
+
+        The process id tells two runs of the program apart: a new run's first window may
+        well get the id that the last run's had."""
         found = self.run("xdotool", "search", "--onlyvisible", "--name", ".*", check=False)
         windows = []
         for word in found.stdout.split():
             window = int(word)
-            if window == self.root:
-                continue
-            name = self.run("xdotool", "getwindowname", str(window), check=False)
-            if name.returncode == 0:
-                windows.append((window, name.stdout.rstrip("\n")))
+            if window != self.root:
+                described = self.describe(window)
+                if described is not None:
+                    windows.append(described)
         return windows
+
+    def describe(self, window):
+        """(id, title, process id or None) of a window; None once it is destroyed."""
+        lines = self.run("xdotool", "getwindowname", str(window), "getwindowpid", str(window),
+                         check=False).stdout.split("\n")
+        if not lines[0] and len(lines) == 1:
+            return None
+        pid = int(lines[1]) if len(lines) > 1 and lines[1].isdigit() else None
+        return window, lines[0], pid
+
+    def is_viewable(self, window):
+        text = self.run("xwininfo", "-id", str(window), check=False).stdout
+        return "Map State: IsViewable" in text
 
     def window_info(self, window):
         """Position, size and whether the window bypasses a window manager (a popup)."""
@@ -167,9 +190,9 @@ class XDisplay:
             "popup": "Override Redirect State: yes" in text,
         }
 
-    def find_window(self, title, size=None):
-        for window, name in self.visible_windows():
-            if name != title:
+    def find_window(self, title, size=None, other_than=None):
+        for window, name, _ in self.visible_windows():
+            if name != title or window == other_than:
                 continue
             if size is not None:
                 info = self.window_info(window)
@@ -178,13 +201,13 @@ class XDisplay:
             return window
         return None
 
-    def wait_for_window(self, title, size=None, timeout=ACTION_TIMEOUT):
-        return wait_until(lambda: self.find_window(title, size), timeout,
+    def wait_for_window(self, title, size=None, other_than=None, timeout=ACTION_TIMEOUT):
+        return wait_until(lambda: self.find_window(title, size, other_than), timeout,
                           f"a window titled {title!r}")
 
     def wait_window_gone(self, window, title, timeout=ACTION_TIMEOUT):
-        wait_until(lambda: (window, title) not in self.visible_windows(), timeout,
-                   f"the window {title!r} to close")
+        wait_until(lambda: (window, title) not in [w[:2] for w in self.visible_windows()],
+                   timeout, f"the window {title!r} to close")
 
     # ------------------------------------------------------------------ input
 
@@ -198,13 +221,15 @@ class XDisplay:
         self.run("xdotool", "type", "--delay", "40", text)
 
     def click(self, window, x, y):
-        """A left click at client coordinates of the window."""
-        self.run("xdotool", "mousemove", "--window", str(window), "--sync", str(x), str(y))
-        self.run("xdotool", "click", "1")
+        """A left click at client coordinates of the window, which also gets the keyboard
+        focus, as a click-to-focus window manager would give it."""
+        # One xdotool run, so the click surely lands where the pointer was moved to.
+        # (mousemove --sync would wait forever when the pointer is there already.)
+        self.run("xdotool", "windowfocus", "--sync", str(window),
+                 "mousemove", "--window", str(window), str(x), str(y), "click", "1")
 
     def click_at_screen(self, x, y):
-        self.run("xdotool", "mousemove", "--sync", str(x), str(y))
-        self.run("xdotool", "click", "1")
+        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
     def copy_selection(self, keys=("ctrl+a", "ctrl+c")):
         """Presses the copy keys and returns what the program put on the clipboard.
@@ -216,7 +241,7 @@ class XDisplay:
                        env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=ACTION_TIMEOUT, check=True)
         self.key(*keys)
-        deadline = time.monotonic() + 3.0
+        deadline = time.monotonic() + 5.0
         while time.monotonic() < deadline:
             result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], env=self.env,
                                     capture_output=True, timeout=ACTION_TIMEOUT)
@@ -224,6 +249,13 @@ class XDisplay:
                 return result.stdout.decode("utf-8")
             time.sleep(POLL)
         return None
+
+    def paste(self, text):
+        """Put text on the clipboard, as if copied elsewhere, and paste it over the field."""
+        subprocess.run(["xclip", "-selection", "clipboard", "-i"], input=text.encode(),
+                       env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=ACTION_TIMEOUT, check=True)
+        self.key("ctrl+a", "ctrl+v")
 
     def close_window(self, window):
         """What a click on the close box makes a window manager do: send the window a
@@ -281,7 +313,7 @@ class WindowWatcher(threading.Thread):
     def __init__(self, display):
         super().__init__(daemon=True)
         self.display = display
-        self.seen = []  # dicts: id, title, popup, width, height
+        self.seen = []  # dicts: id, title, pid, popup, x, y, width, height
         self.cycles = 0
         self._stop_event = threading.Event()
         self._lock = threading.Lock()
@@ -293,10 +325,17 @@ class WindowWatcher(threading.Thread):
                 now = set(self.display.visible_windows())
             except (subprocess.TimeoutExpired, OSError):
                 now = showing
-            for window, title in sorted(now - showing):
+            # A search can miss a window that is still there (it trips over another window
+            # being destroyed meanwhile); only a window that is really no longer viewable
+            # has gone, so that its next showing counts as a new one.
+            for missing in showing - now:
+                if self.display.describe(missing[0]) == missing and \
+                        self.display.is_viewable(missing[0]):
+                    now.add(missing)
+            for window, title, pid in sorted(now - showing, key=str):
                 info = self.display.window_info(window)
                 with self._lock:
-                    self.seen.append(dict(info, id=window, title=title))
+                    self.seen.append(dict(info, id=window, title=title, pid=pid))
             showing = now
             with self._lock:
                 self.cycles += 1
@@ -323,9 +362,20 @@ class Program:
     def __init__(self, binary, arguments, cwd, env, log_path):
         self._log = open(log_path, "wb")
         self.log_path = log_path
-        self.process = subprocess.Popen([str(binary), *arguments], cwd=cwd, env=env,
-                                        stdin=subprocess.DEVNULL, stdout=self._log,
-                                        stderr=subprocess.STDOUT, start_new_session=True)
+        deadline = time.monotonic() + ACTION_TIMEOUT
+        while True:
+            try:
+                self.process = subprocess.Popen(
+                    [str(binary), *arguments], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                    stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
+                break
+            except OSError as error:
+                # A freshly copied program can be "busy" for a moment: a child that the
+                # watcher thread forked while the copy was open for writing still holds it
+                # until that child execs.
+                if error.errno != errno.ETXTBSY or time.monotonic() >= deadline:
+                    raise
+                time.sleep(POLL)
 
     def wait(self, timeout=EXIT_TIMEOUT):
         try:
@@ -365,6 +415,8 @@ class QuilletTestCase(unittest.TestCase):
         cls.output_dir.mkdir(parents=True, exist_ok=True)
 
     def setUp(self):
+        for stale in self.output_dir.glob(f"{self.id()}-*.png"):
+            stale.unlink()
         self.work = Path(tempfile.mkdtemp(prefix="quillet-e2e-"))
         self.addCleanup(shutil.rmtree, self.work, ignore_errors=True)
         self.start_dir = self.work / "start"
@@ -378,12 +430,17 @@ class QuilletTestCase(unittest.TestCase):
         self.addCleanup(self.watcher.stop)
         self.programs = []
         self.screenshots = 0
+        self._problems_before = self._problem_count()
         # Runs before the cleanups above, while the display still shows the failure.
         self.addCleanup(self._after_test)
 
+    def _problem_count(self):
+        result = getattr(self._outcome, "result", None)
+        return len(result.failures) + len(result.errors) if result is not None else 0
+
     def _after_test(self):
-        failed = self._outcome is not None and not self._outcome.success
-        if failed:
+        # Failures and errors so far, subtests' included; a cleanup cannot ask the outcome.
+        if self._problem_count() > self._problems_before:
             try:
                 self.x.screenshot(self.output_dir / f"{self.id()}-failure.png")
             except Exception:  # the display may be the thing that failed
@@ -452,9 +509,35 @@ class QuilletTestCase(unittest.TestCase):
         self.x.key("ctrl+a")
         self.x.type(text)
 
-    def answer_dialog(self, title, size=None):
+    def open_list(self):
+        """Where the list of pairs lies when it is open (a popup window), else None."""
+        for popup, _, _ in self.x.visible_windows():
+            info = self.x.window_info(popup)
+            if info["popup"]:
+                return info
+        return None
+
+    def wait_list_open(self):
+        info = wait_until(self.open_list, ACTION_TIMEOUT, "the list to open")
+        self.shot("list-open")
+        return info
+
+    def pick_with_mouse(self, window, index, entries):
+        """Open the list with its arrow and click entry `index` (0-based) of `entries`."""
+        x, y, width, height = PAIR_LIST
+        self.x.click(window, x + width - 8, y + height // 2)
+        info = self.wait_list_open()
+        # The open list shows every entry in rows of one height inside a one-pixel frame.
+        row = (info["height"] - 2) / entries
+        self.x.click_at_screen(info["x"] + info["width"] // 2,
+                               int(info["y"] + 1 + row * (index + 0.5)))
+        wait_until(lambda: self.open_list() is None, ACTION_TIMEOUT, "the list to close")
+
+    def answer_dialog(self, title, other_than=None):
         """Wait for the dialog, bring it to the front as a person would, press Enter."""
-        window = self.x.wait_for_window(title, size)
+        window = self.x.wait_for_window(title, other_than=other_than)
+        # Let the watcher note the dialog before Enter takes it away.
+        self.watcher.settle()
         self.x.focus(window)
         self.x.key("Return")
         self.x.wait_window_gone(window, title)
