@@ -1,0 +1,163 @@
+"""The Debian package, as a person installs and starts it.
+
+Builds the package from the build tree with CPack, checks its metadata and contents, starts
+the program unpacked from it, and (as root, when the package is not installed already)
+installs it with apt, starts it from its menu entry and from the command line, and removes
+it again.
+"""
+
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from quillet_e2e import MAIN_TITLE, PLACEHOLDER_SAVED, Program, QuilletTestCase  # noqa: E402
+
+SOURCE = Path(__file__).resolve().parents[2]
+APP_ID = "org.quillet.Quillet"
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, timeout=300,
+                          **options)
+
+
+def desktop_exec(desktop_file):
+    """The arguments of a desktop entry's Exec key, unescaped as a launcher does: first the
+    file's string escapes, then the Exec quoting, where a backslash inside double quotes
+    escapes a double quote, backquote, dollar sign or backslash."""
+    for line in Path(desktop_file).read_text().splitlines():
+        if line.startswith("Exec="):
+            value = line[len("Exec="):].replace("\\\\", "\\")
+            break
+    else:
+        raise AssertionError("no Exec key in " + str(desktop_file))
+    arguments, current, quoted, started, i = [], "", False, False, 0
+    while i < len(value):
+        c = value[i]
+        if quoted and c == "\\" and i + 1 < len(value) and value[i + 1] in '"`$\\':
+            current += value[i + 1]
+            i += 1
+        elif c == '"':
+            quoted, started = not quoted, True
+        elif c == " " and not quoted:
+            if current or started:
+                arguments.append(current)
+            current, started = "", False
+        else:
+            current += c
+        i += 1
+    if current or started:
+        arguments.append(current)
+    return arguments
+
+
+class Package(QuilletTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        build = Path(os.environ["QUILLET_BUILD_DIR"])
+        cls.package_dir = Path(tempfile.mkdtemp(prefix="quillet-package-"))
+        run("cpack", "-G", "DEB", "--config", str(build / "CPackConfig.cmake"),
+            "-B", str(cls.package_dir), cwd=build)
+        debs = list(cls.package_dir.glob("quillet_*.deb"))
+        if len(debs) != 1:
+            raise AssertionError(f"expected one package, found {debs}")
+        cls.deb = debs[0]
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.package_dir, ignore_errors=True)
+
+    def start_command(self, command, home_dir):
+        """Starts a command line as a launcher does, with the given home directory."""
+        env = dict(self.x.env, XDG_RUNTIME_DIR=str(self.runtime_dir), QT_QPA_PLATFORM="xcb",
+                   HOME=str(home_dir))
+        program = Program(shutil.which(command[0]), command[1:], self.start_dir, env,
+                          self.work / f"program-{len(self.programs)}.log")
+        self.programs.append(program)
+        return program
+
+    def test_metadata_is_valid(self):
+        run("desktop-file-validate", str(SOURCE / "resources" / f"{APP_ID}.desktop"))
+        run("appstreamcli", "validate", "--no-net",
+            str(SOURCE / "resources" / f"{APP_ID}.metainfo.xml"))
+
+    def test_contents_and_dependencies(self):
+        depends = run("dpkg-deb", "-f", str(self.deb), "Depends").stdout
+        for needed in ("libqt6widgets6", "libqt6gui6", "qt6-qpa-plugins", "fonts-liberation"):
+            self.assertIn(needed, depends)
+        listing = run("dpkg-deb", "-c", str(self.deb)).stdout
+        self.assertIn("./usr/bin/quillet -> ../lib/quillet/quillet", listing)
+        expected = ["./usr/lib/quillet/quillet", "./usr/lib/quillet/quillet.doc",
+                    "./usr/lib/quillet/quillet.ico",
+                    f"./usr/share/applications/{APP_ID}.desktop",
+                    f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
+                    f"./usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
+        expected += [f"./usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
+        for path in expected:
+            self.assertIn(" " + path + "\n", listing + "\n")
+
+    def test_unpacked_program_starts_from_another_directory(self):
+        root = self.work / "root"
+        run("dpkg-deb", "-x", str(self.deb), str(root))
+        # The document must be the one the program was built with, byte for byte.
+        self.assertEqual((root / "usr/lib/quillet/quillet.doc").read_bytes(),
+                         (SOURCE / "resources" / "quillet.doc").read_bytes())
+        program, _ = self.start_main_window(binary=root / "usr" / "bin" / "quillet")
+        self.shot("unpacked")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER_SAVED * 8)
+        self.assert_windows_seen([MAIN_TITLE])
+
+    def test_install_start_and_remove(self):
+        if os.geteuid() != 0:
+            self.skipTest("installing a package needs root")
+        if subprocess.run(["dpkg", "-s", "quillet"], capture_output=True).returncode == 0:
+            self.skipTest("a quillet package is installed already; leaving it alone")
+        run("apt-get", "install", "-y", "--no-install-recommends", str(self.deb),
+            env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+        try:
+            installed = [Path(line) for line in run("dpkg", "-L", "quillet").stdout.splitlines()]
+            files = [path for path in installed if path.is_file() or path.is_symlink()]
+            self.assertIn(Path("/usr/bin/quillet"), files)
+            desktop = Path(f"/usr/share/applications/{APP_ID}.desktop")
+            self.assertTrue(desktop.is_file())
+            self.assertTrue(Path(f"/usr/share/icons/hicolor/48x48/apps/{APP_ID}.png").is_file())
+
+            # From the menu: the entry's own command, which starts in the home directory.
+            home = self.work / "home"
+            home.mkdir()
+            command = desktop_exec(desktop)
+            program = self.start_command(command, home_dir=home)
+            self.x.focus(self.x.wait_for_window(MAIN_TITLE))
+            self.shot("from-menu")
+            self.x.key("alt+x")
+            self.assert_exit(program, 0)
+            self.assertEqual((home / "quillet.cfg").read_bytes(), PLACEHOLDER_SAVED * 8)
+            self.assertFalse((self.start_dir / "quillet.cfg").exists())
+
+            # From a terminal: "quillet" on the PATH, in the current directory.
+            program, _ = self.start_main_window(binary=Path(shutil.which("quillet")))
+            self.x.key("alt+x")
+            self.assert_exit(program, 0)
+            self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
+                             PLACEHOLDER_SAVED * 8)
+        finally:
+            run("apt-get", "remove", "-y", "quillet",
+                env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+        # Nothing the package brought is left behind; the user's tables stay theirs.
+        left = [str(path) for path in files if path.exists() or path.is_symlink()]
+        self.assertEqual(left, [])
+        self.assertTrue((home / "quillet.cfg").exists())
+
+
+if __name__ == "__main__":
+    unittest.main()
