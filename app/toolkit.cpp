@@ -56,16 +56,20 @@ QWidget* active_control(const QWidget* window) {
 }
 
 void install_font_substitutes() {
-    // Debian's Liberation fonts share the metrics of the fonts these were designed against.
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("System", {"Liberation Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions("Courier", {"Liberation Mono", "DejaVu Sans Mono"});
-    QFont::insertSubstitutions("Small Fonts",
-                               {"Liberation Sans Narrow", "DejaVu Sans Condensed", "DejaVu Sans"});
+    // Debian's Liberation fonts (a dependency of the package) share the metrics of the fonts
+    // the windows were designed against. Without them the font matcher still finds a like
+    // font through the style hint.
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    QFont::insertSubstitution("System", "Liberation Sans");
+    QFont::insertSubstitution("Courier", "Liberation Mono");
+    QFont::insertSubstitution("Small Fonts", "Liberation Sans Narrow");
 }
 
 QFont designed_font(const QString& family, int pixel_height, bool bold) {
-    QFont font(family);
+    // Asking for the substitute by name spares the font matcher a failed search for the old
+    // family on every font, a good part of the program's start-up.
+    const QStringList substitutes = QFont::substitutes(family);
+    QFont font(substitutes.isEmpty() ? family : substitutes.first());
     font.setPixelSize(pixel_height);
     font.setBold(bold);
     if (family == "Courier") {
