@@ -1,6 +1,7 @@
 // Any double through the display formats: no crash, the layout holds, and the fixed form
 // reads back within half a unit of its last place.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,8 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(
         text.find('.') ==
         (decimals == 0 ? std::string::npos : text.size() - 1 - static_cast<std::size_t>(decimals)));
-    // Half a unit of the last place, plus what the first rounding step may add.
-    const double unit = std::pow(10.0, -decimals);
-    require(std::fabs(back.value - value) <= 0.5 * unit + magnitude * 1e-15);
+    // Half a unit of the last place, plus what the first rounding step may add: it rounds at
+    // the 17th decimal (of the magnitude scaled below 16), so by design a double just below a
+    // half-way point is written as if it lay on it.
+    const long double unit = std::pow(10.0L, -decimals);
+    const long double first_step = std::max(static_cast<long double>(magnitude), 1.0L) * 1e-16L;
+    require(std::fabs(static_cast<long double>(back.value) - value) <= 0.5L * unit + first_step);
     return 0;
 }
