@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <limits>
+
 #include "app/error.h"
 #include "app/error_report.h"
 #include "app/toolkit.h"
@@ -39,6 +41,8 @@ QLineEdit* edit_field(QWidget* parent, const char* name, QRect geometry, const Q
     field->setGeometry(geometry);
     field->setFont(font);
     field->setAccessibleName(accessible_name);
+    // Qt's default cap of 32767 characters would silently cut a long paste.
+    field->setMaxLength(std::numeric_limits<int>::max());
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, color);
     palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::WindowText));

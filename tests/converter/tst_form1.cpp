@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
+#include <limits>
+
 #include "app/startup.h"
 #include "app/toolkit.h"
 #include "converter/window_fixture.h"
@@ -105,6 +107,7 @@ void Form1Test::colours() {
                              form.E_right_currency_text, form.E_right_currency_value}) {
         QCOMPARE(field->palette().color(QPalette::Base), silver);
         QVERIFY(field->hasFrame());
+        QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
     }
     QCOMPARE(form.CB_currencies->palette().color(QPalette::Base), silver);
     QCOMPARE(form.E_conversie_factor->palette().color(QPalette::Base), yellow);
