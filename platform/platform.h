@@ -38,6 +38,7 @@ std::uintptr_t code_offset(const void* address);
 // Whether a replaced file is synced to disk before it is put in place. Always on in the
 // program; measuring tools may turn it off to see what the sync costs.
 void set_sync_to_disk(bool enabled);
+bool sync_to_disk();
 
 // An existing file opened for reading. While it is open other programs may read the file
 // but not write it: the open takes a shared lock and fails if someone holds it for writing.

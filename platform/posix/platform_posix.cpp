@@ -20,8 +20,6 @@ extern "C" char __executable_start;  // first byte of the executable image (GNU 
 namespace quillet::platform {
 namespace {
 
-std::atomic<bool> sync_to_disk{true};
-
 int fd_of(std::intptr_t handle) {
     return static_cast<int>(handle);
 }
@@ -141,15 +139,6 @@ std::vector<std::string> command_line_arguments(int argc, char** argv) {
 std::uintptr_t code_offset(const void* address) {
     return reinterpret_cast<std::uintptr_t>(address) -
            reinterpret_cast<std::uintptr_t>(&__executable_start);
-}
-
-void exit_process(int code) {
-    std::fflush(nullptr);
-    std::exit(code);
-}
-
-void set_sync_to_disk(bool enabled) {
-    sync_to_disk = enabled;
 }
 
 // ---------------------------------------------------------------- InputFile
@@ -288,7 +277,7 @@ int ReplacementFile::commit() {
         return EBADF;
     }
     const int fd = fd_of(handle_);
-    if (sync_to_disk && retry([&] { return ::fsync(fd); }) != 0) {
+    if (sync_to_disk() && retry([&] { return ::fsync(fd); }) != 0) {
         const int code = errno;
         discard();
         return code;
@@ -306,7 +295,7 @@ int ReplacementFile::commit() {
         return code;
     }
     temporary_.clear();
-    if (sync_to_disk) {
+    if (sync_to_disk()) {
         // Make the rename itself durable. The new content is already in place at this
         // point, so a directory that cannot be synced does not turn the save into a failure.
         const int dir = ::open(directory_part(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

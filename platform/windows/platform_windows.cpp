@@ -22,8 +22,6 @@
 namespace quillet::platform {
 namespace {
 
-std::atomic<bool> sync_to_disk{true};
-
 // A closed handle is stored as -1, which is also INVALID_HANDLE_VALUE.
 constexpr std::intptr_t no_handle = -1;
 
@@ -167,15 +165,6 @@ std::uintptr_t code_offset(const void* address) {
            reinterpret_cast<std::uintptr_t>(::GetModuleHandleA(nullptr));
 }
 
-void exit_process(int code) {
-    std::fflush(nullptr);
-    std::exit(code);
-}
-
-void set_sync_to_disk(bool enabled) {
-    sync_to_disk = enabled;
-}
-
 // ---------------------------------------------------------------- InputFile
 
 InputFile::~InputFile() {
@@ -313,7 +302,7 @@ int ReplacementFile::commit() {
         return ERROR_INVALID_HANDLE;
     }
     const HANDLE file = handle_of(handle_);
-    if (sync_to_disk && !::FlushFileBuffers(file)) {
+    if (sync_to_disk() && !::FlushFileBuffers(file)) {
         const int code = last_error();
         discard();
         return code;
@@ -337,7 +326,7 @@ int ReplacementFile::commit() {
         ::CloseHandle(handle_of(lock_));
         lock_ = no_handle;
     }
-    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync_to_disk ? MOVEFILE_WRITE_THROUGH : 0);
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync_to_disk() ? MOVEFILE_WRITE_THROUGH : 0);
     if (const int code = with_retries(
             [&] { return ::MoveFileExA(temporary_.c_str(), target_.c_str(), flags) != 0; });
         code != 0) {
