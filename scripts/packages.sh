@@ -4,7 +4,7 @@
 build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file)
+               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace)
 # The Windows cross build of the core and Wine to run its tests; installed by windows-tests.sh
 # when it runs, so the other builds do not wait for them.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)

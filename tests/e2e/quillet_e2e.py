@@ -334,6 +334,12 @@ class WindowWatcher(threading.Thread):
                     now.add(missing)
             for window, title, pid in sorted(now - showing, key=str):
                 info = self.display.window_info(window)
+                if pid is None or info["width"] is None:
+                    # Destroyed while we looked (the X server drops a program's windows a
+                    # moment after it ends, and the next run reuses their ids): not a window
+                    # that showed. One that is really new is noted on the next look.
+                    now.discard((window, title, pid))
+                    continue
                 with self._lock:
                     self.seen.append(dict(info, id=window, title=title, pid=pid))
             showing = now
