@@ -38,5 +38,17 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
     echo "## Start-up under Xvfb against a bare Qt window of the same size"
     echo
     echo "$startup"
+    echo
+    echo "## Reading the figures"
+    echo
+    echo "Targets: a keystroke's work under 100 us; filling the list of 100 records under 10 ms;"
+    echo "a save of 100 records (synced) within 2x of writing, syncing and renaming the same bytes"
+    echo "with plain system calls; start-up time and peak memory within 1.2x of the bare window."
+    echo
+    echo "The empty bare window never draws text, so it never initialises fontconfig nor loads"
+    echo "a font; under callgrind that is about half of the converter's start-up instructions"
+    echo "(FcInit alone about a quarter). Any program that shows text pays it, which is why the"
+    echo "window with one line of text is given too. What the converter adds beyond that is"
+    echo "the figure its own code answers for."
 } > "$results"
 cat "$results"

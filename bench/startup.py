@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Start-up cost of the converter against a bare Qt window of the same size.
 
+The bare window is the floor: a Qt Widgets program that shows a window and nothing in it.
+A second reference, the same window with one line of text, shows what initialising fonts
+costs any program that shows text, which the empty window never does.
+
 Each program is started several times on its own Xvfb display (no window manager), on a table
 of 100 records. Time to window is measured from the start of the process to the MapNotify of
 its top-level window, read straight from the X server; peak memory is the process's VmHWM once
@@ -134,14 +138,17 @@ def main():
 
     server, display_name = start_xvfb()
     cwd = table_dir()
-    results = {"quillet": [], "bare": []}
+    programs = {"quillet": ([options.quillet], "Quillet"),
+                "bare": ([options.bare_window], "Bare"),
+                "bare with text": ([options.bare_window, "--text"], "Bare")}
+    results = {name: [] for name in programs}
     try:
-        # Warm the page cache and font cache once for each, then alternate.
-        one_start(display_name, [options.quillet], "Quillet", cwd)
-        one_start(display_name, [options.bare_window], "Bare", cwd)
+        # Warm the page cache and font cache once for each, then take turns.
+        for command, title in programs.values():
+            one_start(display_name, command, title, cwd)
         for _ in range(options.runs):
-            results["quillet"].append(one_start(display_name, [options.quillet], "Quillet", cwd))
-            results["bare"].append(one_start(display_name, [options.bare_window], "Bare", cwd))
+            for name, (command, title) in programs.items():
+                results[name].append(one_start(display_name, command, title, cwd))
     finally:
         server.terminate()
         server.wait()
@@ -150,8 +157,9 @@ def main():
     for name, runs in results.items():
         summary[name] = {"ms": statistics.median(t for t, _ in runs) * 1000,
                          "peak_kib": statistics.median(m for _, m in runs)}
-    summary["time_ratio"] = summary["quillet"]["ms"] / summary["bare"]["ms"]
-    summary["memory_ratio"] = summary["quillet"]["peak_kib"] / summary["bare"]["peak_kib"]
+    for floor, key in (("bare", ""), ("bare with text", "_text")):
+        summary["time_ratio" + key] = summary["quillet"]["ms"] / summary[floor]["ms"]
+        summary["memory_ratio" + key] = summary["quillet"]["peak_kib"] / summary[floor]["peak_kib"]
     summary["runs"] = options.runs
     if options.json:
         json.dump(summary, sys.stdout, indent=2)
@@ -159,9 +167,11 @@ def main():
         return
     print(f"| | Time to window (median of {options.runs}) | Peak memory (median) |")
     print("|---|---|---|")
-    for name in ("quillet", "bare"):
+    for name in programs:
         print(f"| {name} | {summary[name]['ms']:.1f} ms | {summary[name]['peak_kib'] / 1024:.1f} MiB |")
-    print(f"| ratio | {summary['time_ratio']:.2f} | {summary['memory_ratio']:.2f} |")
+    print(f"| quillet / bare | {summary['time_ratio']:.2f} | {summary['memory_ratio']:.2f} |")
+    print(f"| quillet / bare with text | {summary['time_ratio_text']:.2f} | "
+          f"{summary['memory_ratio_text']:.2f} |")
 
 
 if __name__ == "__main__":
