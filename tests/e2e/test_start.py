@@ -1,6 +1,7 @@
 """Starting the program: the table it finds or makes, and the starts it refuses."""
 
 import os
+import time
 import unittest
 
 from quillet_e2e import (APPLICATION_ERROR, CHECK, FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_PROMPT,
@@ -114,6 +115,53 @@ class TableSize(QuilletTestCase):
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes(), saved_numbered_table(100))
         self.assert_windows_seen([MAIN_TITLE])
+
+
+def peak_memory_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise AssertionError("no VmHWM for process " + str(pid))
+
+
+class HugeTable(QuilletTestCase):
+    """Outsized tables start, or are refused, in bounded time and memory."""
+
+    def start_and_measure(self, table_bytes):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(table_bytes)
+        program, window = self.start_main_window()
+        return program, window, peak_memory_kib(program.process.pid)
+
+    def test_line_of_50_mb_is_never_held_whole(self):
+        rest = b"\r\nLeft\r\nRight\r\n1.5\r\n"
+        program, _, small_peak = self.start_and_measure(b"x" * 100 + rest)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+
+        program, window, huge_peak = self.start_and_measure(b"x" * (50 * 1024 * 1024) + rest)
+        # The start reads the line three times over; none of it may stay in memory.
+        self.assertLess(huge_peak - small_peak, 16 * 1024, "peak memory grew with the line")
+        self.assertEqual(self.read_field(window, LEFT_NAME), "Left")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
+                         b"x" * 250 + b"\r\nLeft\r\nRight\r\n 1.50000000000000E+0000\r\n")
+
+    def test_million_records_refused_at_once(self):
+        table = self.start_dir / "quillet.cfg"
+        content = PLACEHOLDER * 1_000_000
+        table.write_bytes(content)
+        started = time.monotonic()
+        program = self.start()
+        self.x.wait_for_window(MESSAGE)
+        # Counting stops past the limit: the refusal comes as fast as any start.
+        self.assertLess(time.monotonic() - started, 10.0)
+        self.answer_dialog(MESSAGE)
+        self.assert_exit(program, 2)
+        self.assertEqual(table.stat().st_size, len(content))
+        self.assert_windows_seen([MESSAGE])
 
 
 class ProgramIcon(QuilletTestCase):
