@@ -12,6 +12,7 @@
 #include "app/locations.h"
 #include "checkproc/guarded_open.h"
 #include "table/factor_text.h"
+#include "table/table_file_fixture.h"
 #include "test_support.h"
 
 namespace quillet {
@@ -21,19 +22,7 @@ using test::read_file;
 using test::table_of;
 using test::TempDir;
 
-class CurrencyTableTest : public testing::Test {
-protected:
-    void SetUp() override {
-        test::reset_shared_state();
-        config_file_name = dir.path("quillet.cfg");
-    }
-    void TearDown() override { test::reset_shared_state(); }
-
-    std::string use_table(std::string_view bytes) { return dir.write("quillet.cfg", bytes); }
-    std::string table() const { return read_file(config_file_name); }
-
-    TempDir dir;
-};
+using CurrencyTableTest = test::TableFileTest;
 
 TEST_F(CurrencyTableTest, MissingTableIsCreatedWithPlaceholders) {
     left_currency_text = "kept";

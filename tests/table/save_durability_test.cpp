@@ -16,6 +16,7 @@
 #include "app/locations.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"
+#include "table/table_file_fixture.h"
 #include "test_support.h"
 
 namespace quillet {
@@ -25,16 +26,7 @@ using test::read_file;
 using test::table_of;
 using test::TempDir;
 
-class SaveDurabilityTest : public testing::Test {
-protected:
-    void SetUp() override {
-        test::reset_shared_state();
-        config_file_name = dir.path("quillet.cfg");
-    }
-    void TearDown() override { test::reset_shared_state(); }
-
-    TempDir dir;
-};
+using SaveDurabilityTest = test::TableFileTest;
 
 // Killing a saving child and reading a process's peak memory are done the POSIX way here; the
 // Windows build does without these two.
@@ -54,7 +46,7 @@ TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
     std::uniform_int_distribution<int> delay_us(0, 15000);
     int saw_new = 0;
     for (int round = 0; round < 300; ++round) {
-        dir.write("quillet.cfg", old_table);
+        use_table(old_table);
         record_count = 100;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
@@ -90,7 +82,7 @@ long peak_resident_kib() {
 TEST_F(SaveDurabilityTest, HugeLineReadsInBoundedMemory) {
     std::string huge(50 * 1024 * 1024, 'x');
     huge += "\r\nLeft\r\nRight\r\n1.5\r\n";
-    dir.write("quillet.cfg", huge);
+    use_table(huge);
     huge.clear();
     huge.shrink_to_fit();
     // Measured in a child of its own, whose peak is not that of the tests before.
@@ -101,7 +93,7 @@ TEST_F(SaveDurabilityTest, HugeLineReadsInBoundedMemory) {
             save_currency_table(0);
             const long grown = peak_resident_kib() - before;
             std::exit(record_count == 1 && left_currency_text == "Left" && grown < 8 * 1024 ? 0
-                                                                                           : 1);
+                                                                                            : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(config_file_name),
@@ -115,7 +107,7 @@ TEST_F(SaveDurabilityTest, MillionRecordsAreRefusedAtOnce) {
     for (int i = 0; i < 1'000'000; ++i) {
         records += "------------\r\n ??\r\n ??\r\n0\r\n";
     }
-    dir.write("quillet.cfg", records);
+    use_table(records);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(load_currency_table(), testing::ExitedWithCode(2),
                 "  To many currencies in configfile");
