@@ -17,11 +17,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/locations.h"
-#include "app/toolkit.h"
+#include "base/locations.h"
+#include "qt/toolkit.h"
 #include "checkproc/check_message.h"
 #include "converter/display.h"
 #include "converter/form1.h"
+#include "qt/form1_window.h"
 #include "converter/number_format.h"
 #include "platform/platform.h"
 #include "table/currency_table.h"
@@ -69,15 +70,20 @@ Table& table() {
 
 // The converter window, set up as start-up leaves it. main() drops it before the application
 // object goes.
-std::unique_ptr<TForm1>& window_holder() {
-    static std::unique_ptr<TForm1> form;
-    return form;
+struct Converter {
+    Form1Window window;
+    TForm1 logic{window};
+};
+
+std::unique_ptr<Converter>& window_holder() {
+    static std::unique_ptr<Converter> converter;
+    return converter;
 }
 
-TForm1& window() {
-    std::unique_ptr<TForm1>& form = window_holder();
+Form1Window& window() {
+    std::unique_ptr<Converter>& form = window_holder();
     if (form) {
-        return *form;
+        return form->window;
     }
     form = [] {
         table();
@@ -85,16 +91,15 @@ TForm1& window() {
             std::fprintf(stderr, "unexpected message: %s\n", message.message.c_str());
             std::abort();
         });
-        auto created = std::make_unique<TForm1>();
-        Form1 = created.get();
+        auto created = std::make_unique<Converter>();
         load_currency_table();
         fill_currency_list();
         select_currency_record(1);
-        created->show();
+        created->window.show();
         QApplication::processEvents();
         return created;
     }();
-    return *form;
+    return form->window;
 }
 
 void BM_fill_currency_list(benchmark::State& state) {
@@ -156,7 +161,7 @@ void send_key(QWidget* target, int key, const QString& text) {
 // One keystroke in the left amount: the key events, the handler, the conversion and the
 // redisplay of the right amount. Digits and backspaces by turns keep the text short.
 void BM_keystroke_left_amount(benchmark::State& state) {
-    TForm1& form = window();
+    Form1Window& form = window();
     QLineEdit* field = form.E_left_currency_value;
     field->setFocus();
     QApplication::processEvents();
@@ -207,6 +212,5 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     window_holder().reset();
-    Form1 = nullptr;
     return 0;
 }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/error.h"
-#include "app/exit_codes.h"
-#include "app/locations.h"
-#include "app/scrambled.h"
+#include "base/error.h"
+#include "base/exit_codes.h"
+#include "base/locations.h"
+#include "base/scrambled.h"
 #include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "table/text_file.h"
+#include "base/text_file.h"
 
 namespace quillet {
 

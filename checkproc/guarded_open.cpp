@@ -1,6 +1,6 @@
 #include "checkproc/guarded_open.h"
 
-#include "app/exit_codes.h"
+#include "base/exit_codes.h"
 #include "checkproc/check_message.h"
 #include "platform/platform.h"
 

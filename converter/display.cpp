@@ -1,10 +1,5 @@
 #include "converter/display.h"
 
-#include <QComboBox>
-#include <QCoreApplication>
-#include <QLineEdit>
-
-#include "app/toolkit.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
 #include "table/currency_table.h"
@@ -12,37 +7,34 @@
 namespace quillet {
 
 void show_left_value() {
-    Form1->set_field_text(Form1->E_left_currency_value,
-                          to_qstring(amount_text(left_currency_value)));
+    Form1->show_text(Control::E_left_currency_value, amount_text(left_currency_value));
 }
 
 void show_right_value() {
-    Form1->set_field_text(Form1->E_right_currency_value,
-                          to_qstring(amount_text(right_currency_value)));
+    Form1->show_text(Control::E_right_currency_value, amount_text(right_currency_value));
 }
 
 void show_conversie_factor() {
-    Form1->set_field_text(Form1->E_conversie_factor,
-                          to_qstring(factor_display_text(conversie_factor)));
+    Form1->show_text(Control::E_conversie_factor, factor_display_text(conversie_factor));
 }
 
 void fill_currency_list() {
-    Form1->CB_currencies->clear();
+    ConverterWindow& window = Form1->window();
+    window.clear_list();
     for (std::int32_t i = 1; i <= record_count; ++i) {
         select_currency_record(i);
-        Form1->CB_currencies->addItem(
-            to_qstring(currency_list_line(left_currency_text, right_currency_text)));
+        window.add_list_entry(currency_list_line(left_currency_text, right_currency_text));
     }
-    Form1->CB_currencies->setCurrentIndex(0);
-    Form1->CB_currencies->setEditText("Click to choose currencies");
+    window.select_list_entry(0);
+    window.set_list_text("Click to choose currencies");
     current_record = 1;
 }
 
 void select_currency_record(std::int32_t n) {
     read_currency_record(n);
-    Form1->set_field_text(Form1->E_left_currency_text, to_qstring(left_currency_text));
+    Form1->show_text(Control::E_left_currency_text, left_currency_text);
     show_left_value();
-    Form1->set_field_text(Form1->E_right_currency_text, to_qstring(right_currency_text));
+    Form1->show_text(Control::E_right_currency_text, right_currency_text);
     show_right_value();
     show_conversie_factor();
 }
@@ -53,9 +45,9 @@ void save_and_quit() {
     }
     save_currency_table(current_record);
     Form1->set_ending();
-    // Quitting closes the window, whose close handler comes back here: the flag above keeps
-    // the table from being saved twice.
-    QCoreApplication::quit();
+    // Ending the event loop closes the window, whose close handler comes back here: the flag
+    // above keeps the table from being saved twice.
+    Form1->window().quit();
 }
 
 }  // namespace quillet

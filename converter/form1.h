@@ -1,78 +1,90 @@
 #pragma once
 
-// The converter window: one currency pair, read left to right like a sentence, and below it
-// the list of pairs.
-
-#include <QWidget>
+// The converter window's logic: the ten event handlers and the state they share, with no
+// window toolkit. A front-end builds the real window, hands it over as a ConverterWindow, and
+// reports each event through the entry points below.
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
+#include "converter/window.h"
 
 namespace quillet {
 
-class Panel;
+// Which of Shift, Alt and Ctrl are held with a key.
+struct ShiftState {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+};
 
-class TForm1 : public QWidget {
-    Q_OBJECT
+class TForm1 {
   public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit TForm1(ConverterWindow& window);
+    ~TForm1();
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
 
-    QLabel* L_copyright;
-    QLabel* Label3;
-    Panel* Panel3;
-    Panel* Panel1;
-    QLineEdit* E_left_currency_text;
-    QLineEdit* E_left_currency_value;
-    Panel* Panel2;
-    QLineEdit* E_right_currency_text;
-    QLineEdit* E_right_currency_value;
-    QLineEdit* E_conversie_factor;
-    QLabel* Label1;
-    QLabel* Label2;
-    Panel* Panel4;
-    QComboBox* CB_currencies;
+    ConverterWindow& window() const { return window_; }
 
-    // Event handlers; each is given the control that raised the event.
-    void FormClose(QObject* sender, QCloseEvent* event);
-    void E_left_currency_textChange(QObject* sender);
-    void E_right_currency_textChange(QObject* sender);
-    void E_conversie_factorChange(QObject* sender);
-    void E_left_currency_valueChange(QObject* sender);
-    void E_right_currency_valueChange(QObject* sender);
-    void CB_currenciesChange(QObject* sender);
-    void E_right_currency_textExit(QObject* sender);
-    void E_left_currency_textExit(QObject* sender);
-    // True when the key was used here and should go no further.
-    bool FormKeyDown(QObject* sender, int virtual_key, Qt::KeyboardModifiers shift);
+    // ---- Events, as the front-end reports them. Each runs its handler; an error the handler
+    // raises is reported and stops that handler only.
 
-    // Sets a field's text as the program's own redisplay: the amount and factor handlers
+    // A field's text changed, typed by the user or set by the program.
+    void changed(Control field);
+    // The focus moved from a name field to another control of this window.
+    void exited(Control field);
+    // The user picked entry `index` (from 0) of the list; its text is in the list's text part.
+    void picked(int index);
+    // The user edited the list's text part.
+    void list_text_edited();
+    // A key went down, seen before the control with the focus; true when it was used here
+    // and must go no further.
+    bool key_down(std::uint16_t virtual_key, ShiftState shift);
+    // The user asks to close the window; false when it must stay open.
+    bool close_requested();
+
+    // ---- The handlers; each is given the control that raised the event.
+    void FormClose(Control sender, bool& may_close);
+    void E_left_currency_textChange(Control sender);
+    void E_right_currency_textChange(Control sender);
+    void E_conversie_factorChange(Control sender);
+    void E_left_currency_valueChange(Control sender);
+    void E_right_currency_valueChange(Control sender);
+    void CB_currenciesChange(Control sender);
+    void E_right_currency_textExit(Control sender);
+    void E_left_currency_textExit(Control sender);
+    void FormKeyDown(Control sender, std::uint16_t& key, ShiftState shift, bool& used);
+
+    // Writes a field's text as the program's own redisplay: the amount and factor handlers
     // leave such texts alone, whichever field has the focus.
-    void set_field_text(QLineEdit* field, const QString& text);
+    void show_text(Control field, std::string_view text);
 
     // Whether save_and_quit has saved the table and asked the application to end.
     bool ending() const { return ending_; }
     void set_ending() { ending_ = true; }
 
-  protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
   private:
     // The amount and factor handlers work only on what the user typed into their own field.
-    bool acts_on(const QLineEdit* field) const;
+    bool acts_on(Control field) const;
+    // The number in an amount or factor field; see handlers.cpp.
+    std::optional<double> read_number(Control field, double& variable);
+    // The left amount or the factor was typed into `field`: it becomes `variable`, and the
+    // right amount follows as their product. A number or product beyond a double changes
+    // nothing.
+    void convert_to_the_right(Control field, double& variable);
+    void refuse_too_large();
     void name_field_left();
 
+    ConverterWindow& window_;
     int program_writes_ = 0;
     bool ending_ = false;
     // The entry the user picked from the list; none while the change is an edit of its text.
     std::optional<int> picked_entry_;
 };
 
+// The one converter window, while it exists.
 extern TForm1* Form1;
 
 }  // namespace quillet

@@ -1,22 +1,24 @@
-#include <QCloseEvent>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QMessageBox>
+// The converter window's event handlers: conversion both ways, editing the pair on show,
+// moving between pairs, and ending the program.
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <string>
 
-#include "app/error.h"
-#include "app/toolkit.h"
+#include "base/error.h"
+#include "base/error_report.h"
+#include "base/short_text.h"
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "table/currency_table.h"
 #include "table/number_syntax.h"
-#include "table/text_file.h"
 
 namespace quillet {
+
+TForm1* Form1 = nullptr;
+
 namespace {
 
 // Held in extended precision: just above one ten-thousandth, below the double nearest to it,
@@ -31,35 +33,14 @@ std::optional<double> as_double(long double value) {
     return static_cast<double>(value);
 }
 
-// The number in an amount or factor field. A text that is no number turns the field into "0"
-// at once, which runs the field's handler again on that text. Empty when the number is
-// beyond the range of a double.
-std::optional<double> read_number(QLineEdit* field, double& variable) {
-    std::string text = to_bytes(field->text());
-    std::replace(text.begin(), text.end(), ',', '.');
-    const ParsedNumber parsed = parse_number(text);
-    if (parsed.error_position != 0) {
-        variable = 0;
-        field->setText("0");
-        return 0.0;
+// Runs a handler; an error it raises is reported and stops that handler only.
+template <typename Handler>
+void run_handler(Handler handler) {
+    try {
+        handler();
+    } catch (const Error& error) {
+        report_handler_error(error);
     }
-    if (std::isinf(parsed.value)) {
-        return std::nullopt;
-    }
-    return parsed.value;
-}
-
-// Reports a number too large to work with; the amounts and the factor keep their values and
-// are shown again in place of what was typed.
-void refuse_too_large() {
-    QMessageBox box(QMessageBox::Warning, "Quillet",
-                    "The number is too large. The amounts keep their previous values.",
-                    QMessageBox::Ok, Form1);
-    box.setObjectName("too_large");
-    show_modal(box);
-    show_left_value();
-    show_right_value();
-    show_conversie_factor();
 }
 
 // What the window shows of the current record, to put back when an event fails half-way.
@@ -74,8 +55,8 @@ struct ShownRecord {
         right_currency_text = right_name;
         conversie_factor = factor;
         current_record = record;
-        Form1->set_field_text(Form1->E_left_currency_text, to_qstring(left_name));
-        Form1->set_field_text(Form1->E_right_currency_text, to_qstring(right_name));
+        Form1->show_text(Control::E_left_currency_text, left_name);
+        Form1->show_text(Control::E_right_currency_text, right_name);
         show_left_value();
         show_right_value();
         show_conversie_factor();
@@ -97,27 +78,160 @@ void keeping_record_on_failure(Step step) {
 
 }  // namespace
 
-void TForm1::E_left_currency_valueChange(QObject*) {
-    if (!acts_on(E_left_currency_value)) {
+TForm1::TForm1(ConverterWindow& window) : window_(window) {
+    window_.form = this;
+    Form1 = this;
+}
+
+TForm1::~TForm1() {
+    window_.form = nullptr;
+    if (Form1 == this) {
+        Form1 = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- events
+
+void TForm1::changed(Control field) {
+    run_handler([&] {
+        switch (field) {
+            case Control::E_left_currency_text:
+                E_left_currency_textChange(field);
+                break;
+            case Control::E_right_currency_text:
+                E_right_currency_textChange(field);
+                break;
+            case Control::E_conversie_factor:
+                E_conversie_factorChange(field);
+                break;
+            case Control::E_left_currency_value:
+                E_left_currency_valueChange(field);
+                break;
+            case Control::E_right_currency_value:
+                E_right_currency_valueChange(field);
+                break;
+            default:
+                break;
+        }
+    });
+}
+
+void TForm1::exited(Control field) {
+    // Closing the window moves the focus too; by then the table is saved and nothing more is.
+    if (ending_) {
         return;
     }
-    const auto typed = read_number(E_left_currency_value, left_currency_value);
-    const auto right =
-        typed ? as_double(static_cast<long double>(*typed) * conversie_factor) : std::nullopt;
-    if (!right) {
+    run_handler([&] {
+        if (field == Control::E_left_currency_text) {
+            E_left_currency_textExit(field);
+        } else if (field == Control::E_right_currency_text) {
+            E_right_currency_textExit(field);
+        }
+    });
+}
+
+void TForm1::picked(int index) {
+    picked_entry_ = index;
+    run_handler([&] { CB_currenciesChange(Control::CB_currencies); });
+}
+
+void TForm1::list_text_edited() {
+    picked_entry_.reset();
+    run_handler([&] { CB_currenciesChange(Control::CB_currencies); });
+}
+
+bool TForm1::key_down(std::uint16_t virtual_key, ShiftState shift) {
+    bool used = false;
+    run_handler([&] { FormKeyDown(Control::none, virtual_key, shift, used); });
+    return used;
+}
+
+bool TForm1::close_requested() {
+    bool may_close = true;
+    run_handler([&] { FormClose(Control::none, may_close); });
+    return may_close;
+}
+
+// ---------------------------------------------------------------- writing the window
+
+void TForm1::show_text(Control field, std::string_view text) {
+    ++program_writes_;
+    try {
+        window_.set_text(field, text);
+    } catch (...) {
+        --program_writes_;
+        throw;
+    }
+    --program_writes_;
+}
+
+bool TForm1::acts_on(Control field) const {
+    return program_writes_ == 0 && window_.active_control() == field;
+}
+
+// The number in an amount or factor field, with "," read as ".". A text that is no number
+// turns the field into "0" at once, which runs the field's handler again on that text, and
+// reads as 0. Empty when the number is beyond the range of a double.
+std::optional<double> TForm1::read_number(Control field, double& variable) {
+    std::string text = window_.text(field);
+    std::replace(text.begin(), text.end(), ',', '.');
+    const ParsedNumber parsed = parse_number(text);
+    if (parsed.error_position != 0) {
+        variable = 0;
+        window_.set_typed_text(field, "0");
+        return 0.0;
+    }
+    if (std::isinf(parsed.value)) {
+        return std::nullopt;
+    }
+    return parsed.value;
+}
+
+// Reports a number too large to work with; the amounts and the factor keep their values and
+// are shown again in place of what was typed.
+void TForm1::refuse_too_large() {
+    window_.warn("The number is too large. The amounts keep their previous values.");
+    show_left_value();
+    show_right_value();
+    show_conversie_factor();
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TForm1::convert_to_the_right(Control field, double& variable) {
+    if (!acts_on(field)) {
+        return;
+    }
+    const auto typed = read_number(field, variable);
+    if (!typed) {
         refuse_too_large();
         return;
     }
-    left_currency_value = *typed;
+    const double before = variable;
+    variable = *typed;
+    const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
+    if (!right) {
+        variable = before;
+        refuse_too_large();
+        return;
+    }
     right_currency_value = *right;
     show_right_value();
 }
 
-void TForm1::E_right_currency_valueChange(QObject*) {
-    if (!acts_on(E_right_currency_value)) {
+void TForm1::E_left_currency_valueChange(Control sender) {
+    convert_to_the_right(sender, left_currency_value);
+}
+
+void TForm1::E_conversie_factorChange(Control sender) {
+    convert_to_the_right(sender, conversie_factor);
+}
+
+void TForm1::E_right_currency_valueChange(Control sender) {
+    if (!acts_on(sender)) {
         return;
     }
-    const auto typed = read_number(E_right_currency_value, right_currency_value);
+    const auto typed = read_number(sender, right_currency_value);
     if (!typed) {
         refuse_too_large();
         return;
@@ -133,35 +247,19 @@ void TForm1::E_right_currency_valueChange(QObject*) {
         show_left_value();
     } else {
         right_currency_value = *typed;
-        E_left_currency_value->setText(" error");
+        show_text(Control::E_left_currency_value, " error");
     }
 }
 
-void TForm1::E_conversie_factorChange(QObject*) {
-    if (!acts_on(E_conversie_factor)) {
-        return;
-    }
-    const auto typed = read_number(E_conversie_factor, conversie_factor);
-    const auto right =
-        typed ? as_double(static_cast<long double>(left_currency_value) * *typed) : std::nullopt;
-    if (!right) {
-        refuse_too_large();
-        return;
-    }
-    conversie_factor = *typed;
-    right_currency_value = *right;
-    show_right_value();
+void TForm1::E_left_currency_textChange(Control sender) {
+    left_currency_text = short_text(window_.text(sender));
 }
 
-void TForm1::E_left_currency_textChange(QObject*) {
-    left_currency_text = to_bytes(E_left_currency_text->text(), short_text_limit);
+void TForm1::E_right_currency_textChange(Control sender) {
+    right_currency_text = short_text(window_.text(sender));
 }
 
-void TForm1::E_right_currency_textChange(QObject*) {
-    right_currency_text = to_bytes(E_right_currency_text->text(), short_text_limit);
-}
-
-void TForm1::CB_currenciesChange(QObject*) {
+void TForm1::CB_currenciesChange(Control) {
     save_currency_table(current_record);
     keeping_record_on_failure([&] {
         // An edit of the list's text picks no pair: the pair on show stays current.
@@ -190,32 +288,30 @@ void TForm1::name_field_left() {
     });
 }
 
-void TForm1::E_left_currency_textExit(QObject*) {
+void TForm1::E_left_currency_textExit(Control) {
     name_field_left();
 }
 
-void TForm1::E_right_currency_textExit(QObject*) {
+void TForm1::E_right_currency_textExit(Control) {
     name_field_left();
 }
 
-void TForm1::FormClose(QObject*, QCloseEvent* event) {
+void TForm1::FormClose(Control, bool& may_close) {
     try {
         save_and_quit();
     } catch (const Error&) {
         // The table could not be saved: keep the window, and the user's edits, open.
-        event->ignore();
+        may_close = false;
         throw;
     }
 }
 
-bool TForm1::FormKeyDown(QObject*, int virtual_key, Qt::KeyboardModifiers shift) {
-    constexpr int key_x = 88;
-    const auto held = shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
-    if (virtual_key == key_x && held == Qt::AltModifier) {
+void TForm1::FormKeyDown(Control, std::uint16_t& key, ShiftState shift, bool& used) {
+    constexpr std::uint16_t key_x = 88;
+    if (key == key_x && shift.alt && !shift.shift && !shift.ctrl) {
         save_and_quit();
-        return true;
+        used = true;
     }
-    return false;
 }
 
 }  // namespace quillet

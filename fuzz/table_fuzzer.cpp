@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/error.h"
-#include "app/locations.h"
+#include "base/error.h"
+#include "base/locations.h"
 #include "platform/platform.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"

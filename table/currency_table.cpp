@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/error.h"
-#include "app/exit_codes.h"
-#include "app/locations.h"
+#include "base/error.h"
+#include "base/exit_codes.h"
+#include "base/locations.h"
 #include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
 #include "platform/platform.h"
@@ -51,7 +51,7 @@ CurrencyRecord read_record(TextReader& file, std::string_view file_name) {
     record.right_name = file.read_line();
     const std::string number = file.read_number_text();
     if (!number.empty()) {
-        // A number that breaks the syntax keeps its failure value, as it always has.
+        // A number that breaks the syntax keeps its failure value: the digits read before it broke.
         record.factor = parse_number(number).value;
         if (std::isinf(record.factor)) {
             raise_error("FactorRangeError", "Conversion factor " + number +

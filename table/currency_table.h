@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "table/current_record.h"
-#include "table/text_file.h"
+#include "base/text_file.h"
 
 namespace quillet {
 

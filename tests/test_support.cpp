@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/locations.h"
+#include "base/locations.h"
 #include "checkproc/guarded_open.h"
 #include "table/current_record.h"
 #include "table/factor_text.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "app/locations.h"
+#include "base/locations.h"
 #include "companion_digest.h"
 #include "test_support.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "app/locations.h"
+#include "base/locations.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
 #include "test_support.h"

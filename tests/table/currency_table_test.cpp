@@ -8,8 +8,8 @@
 
 #include <filesystem>
 
-#include "app/error.h"
-#include "app/locations.h"
+#include "base/error.h"
+#include "base/locations.h"
 #include "checkproc/guarded_open.h"
 #include "table/factor_text.h"
 #include "table/table_file_fixture.h"

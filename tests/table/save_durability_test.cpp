@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "app/locations.h"
+#include "base/locations.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"
 #include "table/table_file_fixture.h"

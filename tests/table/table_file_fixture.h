@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/locations.h"
+#include "base/locations.h"
 #include "test_support.h"
 
 namespace quillet::test {

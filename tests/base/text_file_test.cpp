@@ -1,4 +1,4 @@
-#include "table/text_file.h"
+#include "base/text_file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "app/toolkit.h"
-#include "checkproc/check_form.h"
+#include "qt/toolkit.h"
+#include "qt/check_form.h"
 #include "checkproc/check_message.h"
 
 using namespace quillet;

@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "app/toolkit.h"
+#include "qt/toolkit.h"
 #include "converter/number_format.h"
-#include "converter/window_fixture.h"
+#include "qt/window_fixture.h"
 #include "table/factor_text.h"
 
 using namespace quillet;
@@ -290,7 +290,7 @@ void HandlersTest::altX() {
     QVERIFY(w.show());
     QVERIFY(focus(w.form->E_right_currency_text));
     key_to_window(Qt::Key_X, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.form->ending(), ends);
+    QCOMPARE(w.logic->ending(), ends);
     // A save brings the table into its written form, so any save shows in the bytes.
     QCOMPARE(w.table() != before, ends);
 }
@@ -300,14 +300,13 @@ void HandlersTest::closingSavesOnce() {
     QVERIFY(w.show());
     type_over(w.form->E_left_currency_text, "Euro");
     QVERIFY(w.form->close());
-    QVERIFY(w.form->ending());
+    QVERIFY(w.logic->ending());
     QCOMPARE(w.table(),
              record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
 
     // Quitting asks the window to close once more; that must not write the table again.
     w.write_table("marker");
-    QCloseEvent again;
-    w.form->FormClose(w.form.get(), &again);
+    QVERIFY(w.logic->close_requested());
     QCOMPARE(w.table(), std::string("marker"));
 }
 
@@ -344,7 +343,7 @@ void HandlersTest::numbersTooLargeAreRefused() {
     const double factor_before = conversie_factor;
 
     paste_over(w.form->findChild<QLineEdit*>(field), pasted);
-    QCOMPARE(w.shown_dialogs, QStringList{"too_large"});
+    QCOMPARE(w.shown_dialogs, QStringList{"warning"});
     QCOMPARE(left_currency_value, left);
     QCOMPARE(right_currency_value, right);
     QCOMPARE(conversie_factor, factor_before);

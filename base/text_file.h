@@ -8,16 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/short_text.h"
 #include "platform/platform.h"
 
 namespace quillet {
-
-// Longest text a line, a name or a path is kept to.
-inline constexpr std::size_t short_text_limit = 250;
-
-inline std::string short_text(std::string_view text, std::size_t limit = short_text_limit) {
-    return std::string(text.substr(0, limit));
-}
 
 class TextReader {
   public:
@@ -68,7 +62,6 @@ class TextWriter {
     // Puts the new content in place; 0 or the system's error code of the first failure.
     int commit();
     void discard();
-    bool is_open() const { return file_.is_open(); }
 
   private:
     platform::ReplacementFile file_;

@@ -1,7 +1,7 @@
-#include "app/locations.h"
+#include "base/locations.h"
 
 #include "platform/platform.h"
-#include "table/text_file.h"
+#include "base/short_text.h"
 
 namespace quillet {
 

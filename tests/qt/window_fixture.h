@@ -1,7 +1,8 @@
 #pragma once
 
 // A converter window on a real table file in a temporary directory, set up the way start-up
-// does it, with the check dialog and message boxes recorded instead of shown.
+// does it, with the check dialog, the error reports and message boxes recorded instead of
+// shown.
 
 #include <QComboBox>
 #include <QDialog>
@@ -14,10 +15,12 @@
 #include <sstream>
 #include <string>
 
-#include "app/locations.h"
-#include "app/toolkit.h"
+#include "base/error_report.h"
+#include "base/locations.h"
 #include "converter/display.h"
 #include "converter/form1.h"
+#include "qt/form1_window.h"
+#include "qt/toolkit.h"
 #include "table/currency_table.h"
 #include "test_support.h"
 
@@ -40,16 +43,19 @@ class Window {
             shown_dialogs << dialog.objectName();
             return 1;
         });
+        previous_presenter = set_error_presenter(
+            [this](const ErrorReport&) { shown_dialogs << "error_report"; });
         load_currency_table();
-        form = std::make_unique<TForm1>();
-        Form1 = form.get();
+        form = std::make_unique<Form1Window>();
+        logic = std::make_unique<TForm1>(*form);
         fill_currency_list();
         select_currency_record(1);
     }
 
     ~Window() {
-        Form1 = nullptr;
+        logic.reset();
         form.reset();
+        set_error_presenter(previous_presenter);
         set_modal_hook(previous_hook);
         reset_shared_state();
     }
@@ -74,10 +80,12 @@ class Window {
     QTemporaryDir dir;
     CheckRecorder check_dialog;
     QStringList shown_dialogs;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<Form1Window> form;
+    std::unique_ptr<TForm1> logic;
 
   private:
     ModalHook previous_hook;
+    ErrorPresenter previous_presenter;
 };
 
 }  // namespace quillet::test

@@ -1,4 +1,4 @@
-#include "checkproc/check_form.h"
+#include "qt/check_form.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -7,12 +7,10 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/toolkit.h"
+#include "qt/toolkit.h"
 #include "checkproc/check_message.h"
 
 namespace quillet {
-
-Tcheck_form* check_form = nullptr;
 
 namespace {
 

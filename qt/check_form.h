@@ -38,6 +38,5 @@ class Tcheck_form : public QDialog {
     bool placed_ = false;
 };
 
-extern Tcheck_form* check_form;
 
 }  // namespace quillet

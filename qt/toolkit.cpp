@@ -1,4 +1,4 @@
-#include "app/toolkit.h"
+#include "qt/toolkit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,7 +8,7 @@
 
 #include <utility>
 
-#include "table/cp1252.h"
+#include "base/cp1252.h"
 
 namespace quillet {
 namespace {
@@ -51,14 +51,10 @@ int show_modal(QDialog& dialog) {
     return dialog.exec();
 }
 
-QWidget* active_control(const QWidget* window) {
-    return window->focusWidget();
-}
-
 void install_font_substitutes() {
     // Debian's Liberation fonts (a dependency of the package) share the metrics of the fonts
-    // the windows were designed against. Without them the font matcher still finds a like
-    // font through the style hint.
+    // the windows are laid out for. Without them the font matcher still finds a like font
+    // through the style hint.
     QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
     QFont::insertSubstitution("System", "Liberation Sans");
     QFont::insertSubstitution("Courier", "Liberation Mono");
@@ -66,8 +62,8 @@ void install_font_substitutes() {
 }
 
 QFont designed_font(const QString& family, int pixel_height, bool bold) {
-    // Asking for the substitute by name spares the font matcher a failed search for the old
-    // family on every font, a good part of the program's start-up.
+    // Asking for the substitute by name spares the font matcher a failed search for the
+    // missing family on every font, a good part of the program's start-up.
     const QStringList substitutes = QFont::substitutes(family);
     QFont font(substitutes.isEmpty() ? family : substitutes.first());
     font.setPixelSize(pixel_height);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The little the program needs from a window toolkit, in the terms the program thinks in:
-// 8-bit texts, bevelled panels, fonts by their old names, the window's active control and a
-// modal showing that tests can take over.
+// The little the Qt windows need beyond Qt itself, in the terms the program thinks in: 8-bit
+// texts, bevelled panels, the fonts the windows are laid out for, and a modal showing that
+// tests can take over.
 
 #include <QFrame>
 #include <QString>
@@ -27,10 +27,7 @@ using ModalHook = std::function<int(QDialog&)>;
 ModalHook set_modal_hook(ModalHook hook);
 int show_modal(QDialog& dialog);
 
-// The control of a window that has, or is receiving, the keyboard focus.
-QWidget* active_control(const QWidget* window);
-
-// The fonts the windows were designed with, or a like substitute where they are missing.
+// The fonts the windows are laid out for, or a like substitute where they are missing.
 void install_font_substitutes();
 QFont designed_font(const QString& family, int pixel_height, bool bold = false);
 
@@ -44,9 +41,6 @@ class Panel : public QFrame {
     enum class Bevel { none, raised, lowered };
 
     Panel(QWidget* parent, Bevel outer, Bevel inner, const QColor& color);
-
-    Bevel outer_bevel() const { return outer_; }
-    Bevel inner_bevel() const { return inner_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "converter/form1.h"
+#include "qt/form1_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -7,32 +7,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 
 #include <limits>
 
-#include "app/error.h"
-#include "app/error_report.h"
-#include "app/toolkit.h"
+#include "converter/form1.h"
+#include "qt/toolkit.h"
 
 namespace quillet {
-
-TForm1* Form1 = nullptr;
-
 namespace {
 
 const QColor gray(128, 128, 128);
 const QColor silver(192, 192, 192);
 const QColor yellow(255, 255, 0);
-
-// Runs a handler; an error it raises is reported and stops that handler only.
-template <typename Handler>
-void run_handler(Handler handler) {
-    try {
-        handler();
-    } catch (const Error& error) {
-        show_handler_error(error);
-    }
-}
 
 QLineEdit* edit_field(QWidget* parent, const char* name, QRect geometry, const QColor& color,
                       const QFont& font, const char* accessible_name) {
@@ -50,30 +37,19 @@ QLineEdit* edit_field(QWidget* parent, const char* name, QRect geometry, const Q
     return field;
 }
 
-QLabel* band_label(QWidget* parent, const char* name, const char* caption, QRect geometry,
-                   Qt::Alignment alignment) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setFont(designed_font("MS Sans Serif", 16, true));
-    label->setAlignment(alignment | Qt::AlignVCenter);
-    set_background(label, yellow);
-    return label;
-}
-
-QLabel* footer_label(QWidget* parent, const char* name, const char* caption, QRect geometry,
-                     Qt::Alignment alignment) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setGeometry(geometry);
-    label->setFont(designed_font("Small Fonts", 7));
-    label->setAlignment(alignment | Qt::AlignTop);
-    return label;
+QLabel* label(QWidget* parent, const char* name, const char* caption, QRect geometry,
+              const QFont& font, Qt::Alignment alignment) {
+    auto* result = new QLabel(caption, parent);
+    result->setObjectName(name);
+    result->setGeometry(geometry);
+    result->setFont(font);
+    result->setAlignment(alignment);
+    return result;
 }
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+Form1Window::Form1Window(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName("Form1");
@@ -85,9 +61,11 @@ TForm1::TForm1(QWidget* parent)
     const QFont name_font = designed_font("MS Sans Serif", 16, true);
     const QFont number_font = designed_font("System", 11, true);
 
-    L_copyright =
-        footer_label(this, "L_copyright", "runtime", QRect(360, 216, 26, 8), Qt::AlignRight);
-    Label3 = footer_label(this, "Label3", "1998/ rev. 1.0", QRect(0, 217, 44, 8), Qt::AlignLeft);
+    const QFont footer_font = designed_font("Small Fonts", 7);
+    L_copyright = label(this, "L_copyright", "runtime", QRect(360, 216, 26, 8), footer_font,
+                        Qt::AlignRight | Qt::AlignTop);
+    Label3 = label(this, "Label3", "1998/ rev. 1.0", QRect(0, 217, 44, 8), footer_font,
+                   Qt::AlignLeft | Qt::AlignTop);
 
     Panel3 = new Panel(this, Panel::Bevel::raised, Panel::Bevel::none,
                        QApplication::palette().color(QPalette::Button));
@@ -110,8 +88,12 @@ TForm1::TForm1(QWidget* parent)
     E_right_currency_value = edit_field(Panel2, "E_right_currency_value", QRect(8, 72, 105, 24),
                                         silver, number_font, "Right amount");
 
-    Label1 = band_label(Panel3, "Label1", "  x", QRect(128, 80, 57, 25), Qt::AlignLeft);
-    Label2 = band_label(Panel3, "Label2", "   ------>", QRect(168, 80, 63, 25), Qt::AlignRight);
+    Label1 = label(Panel3, "Label1", "  x", QRect(128, 80, 57, 25), name_font,
+                   Qt::AlignLeft | Qt::AlignVCenter);
+    Label2 = label(Panel3, "Label2", "   ------>", QRect(168, 80, 63, 25), name_font,
+                   Qt::AlignRight | Qt::AlignVCenter);
+    set_background(Label1, yellow);
+    set_background(Label2, yellow);
     Label2->setWordWrap(true);
     // The factor field lies on the yellow band where the two labels meet.
     E_conversie_factor = edit_field(Panel3, "E_conversie_factor", QRect(152, 85, 57, 20), yellow,
@@ -146,24 +128,25 @@ TForm1::TForm1(QWidget* parent)
     setTabOrder(E_conversie_factor, CB_currencies);
 
     // Change events: a text set by the program runs them too, inside the setting call.
-    connect(E_left_currency_text, &QLineEdit::textChanged, this,
-            [this] { run_handler([&] { E_left_currency_textChange(E_left_currency_text); }); });
-    connect(E_right_currency_text, &QLineEdit::textChanged, this,
-            [this] { run_handler([&] { E_right_currency_textChange(E_right_currency_text); }); });
-    connect(E_conversie_factor, &QLineEdit::textChanged, this,
-            [this] { run_handler([&] { E_conversie_factorChange(E_conversie_factor); }); });
-    connect(E_left_currency_value, &QLineEdit::textChanged, this,
-            [this] { run_handler([&] { E_left_currency_valueChange(E_left_currency_value); }); });
-    connect(E_right_currency_value, &QLineEdit::textChanged, this,
-            [this] { run_handler([&] { E_right_currency_valueChange(E_right_currency_value); }); });
+    for (QLineEdit* edit : {E_left_currency_text, E_right_currency_text, E_conversie_factor,
+                            E_left_currency_value, E_right_currency_value}) {
+        const Control control = control_of(edit);
+        connect(edit, &QLineEdit::textChanged, this, [this, control] {
+            if (form != nullptr) {
+                form->changed(control);
+            }
+        });
+    }
     // The list's change event comes from the user only: a pick, or an edit of its text.
     connect(CB_currencies, &QComboBox::activated, this, [this](int index) {
-        picked_entry_ = index;
-        run_handler([&] { CB_currenciesChange(CB_currencies); });
+        if (form != nullptr) {
+            form->picked(index);
+        }
     });
     connect(CB_currencies->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        picked_entry_.reset();
-        run_handler([&] { CB_currenciesChange(CB_currencies); });
+        if (form != nullptr) {
+            form->list_text_edited();
+        }
     });
 
     E_left_currency_text->installEventFilter(this);
@@ -174,57 +157,123 @@ TForm1::TForm1(QWidget* parent)
     E_left_currency_value->setFocus();
 }
 
-TForm1::~TForm1() {
+Form1Window::~Form1Window() {
     if (qApp != nullptr) {
         qApp->removeEventFilter(this);
     }
 }
 
-void TForm1::set_field_text(QLineEdit* field, const QString& text) {
-    ++program_writes_;
-    field->setText(text);
-    --program_writes_;
+QLineEdit* Form1Window::field(Control control) const {
+    switch (control) {
+        case Control::E_left_currency_text:
+            return E_left_currency_text;
+        case Control::E_left_currency_value:
+            return E_left_currency_value;
+        case Control::E_right_currency_text:
+            return E_right_currency_text;
+        case Control::E_right_currency_value:
+            return E_right_currency_value;
+        case Control::E_conversie_factor:
+            return E_conversie_factor;
+        default:
+            return nullptr;
+    }
 }
 
-bool TForm1::acts_on(const QLineEdit* field) const {
-    return program_writes_ == 0 && active_control(this) == field;
+Control Form1Window::control_of(const QWidget* widget) const {
+    if (widget == nullptr) {
+        return Control::none;
+    }
+    for (const Control control :
+         {Control::E_left_currency_text, Control::E_left_currency_value,
+          Control::E_right_currency_text, Control::E_right_currency_value,
+          Control::E_conversie_factor}) {
+        if (widget == field(control)) {
+            return control;
+        }
+    }
+    if (widget == CB_currencies || widget == CB_currencies->lineEdit()) {
+        return Control::CB_currencies;
+    }
+    return Control::other;
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-    run_handler([&] { FormClose(this, event); });
+std::string Form1Window::text(Control control) const {
+    return to_bytes(field(control)->text());
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+void Form1Window::set_text(Control control, std::string_view text) {
+    field(control)->setText(to_qstring(text));
+}
+
+void Form1Window::set_typed_text(Control control, std::string_view text) {
+    field(control)->setText(to_qstring(text));
+}
+
+Control Form1Window::active_control() const {
+    return control_of(focusWidget());
+}
+
+void Form1Window::clear_list() {
+    CB_currencies->clear();
+}
+
+void Form1Window::add_list_entry(std::string_view line) {
+    CB_currencies->addItem(to_qstring(line));
+}
+
+void Form1Window::select_list_entry(int index) {
+    CB_currencies->setCurrentIndex(index);
+}
+
+void Form1Window::set_list_text(std::string_view text) {
+    CB_currencies->setEditText(to_qstring(text));
+}
+
+void Form1Window::warn(std::string_view message) {
+    QMessageBox box(QMessageBox::Warning, "Quillet", to_qstring(message), QMessageBox::Ok, this);
+    box.setObjectName("warning");
+    show_modal(box);
+}
+
+void Form1Window::quit() {
+    QCoreApplication::quit();
+}
+
+void Form1Window::closeEvent(QCloseEvent* event) {
+    if (form != nullptr && !form->close_requested()) {
+        event->ignore();
+    }
+}
+
+bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut &&
         (watched == E_left_currency_text || watched == E_right_currency_text)) {
         // An exit is the focus moving to another control of this window; the window itself
         // losing the activation, or a popup menu opening, is none.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QWidget* receiving = active_control(this);
+        const QWidget* receiving = focusWidget();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            receiving != nullptr && receiving != watched && !ending_) {
-            if (watched == E_left_currency_text) {
-                run_handler([&] { E_left_currency_textExit(watched); });
-            } else {
-                run_handler([&] { E_right_currency_textExit(watched); });
-            }
+            receiving != nullptr && receiving != watched && form != nullptr) {
+            form->exited(control_of(static_cast<QWidget*>(watched)));
         }
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && form != nullptr) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // The key travels up the parents when a control ignores it; take it once, where it
         // was first delivered.
-        QWidget* first = active_control(this) != nullptr ? active_control(this) : this;
+        QWidget* first = focusWidget() != nullptr ? focusWidget() : this;
         if (widget != nullptr && widget == first && widget->window() == this) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const int virtual_key = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||
-                                            (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z)
-                                        ? key->key()
-                                        : 0;
-            bool used = false;
-            run_handler([&] { used = FormKeyDown(this, virtual_key, key->modifiers()); });
-            return used;
+            // Letters and digits have their virtual-key codes in Qt's key codes.
+            const bool letter_or_digit = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||
+                                         (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z);
+            const auto virtual_key = static_cast<std::uint16_t>(letter_or_digit ? key->key() : 0);
+            const Qt::KeyboardModifiers held = key->modifiers();
+            return form->key_down(virtual_key, {held.testFlag(Qt::ShiftModifier),
+                                                held.testFlag(Qt::AltModifier),
+                                                held.testFlag(Qt::ControlModifier)});
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -6,8 +6,9 @@
 #include <limits>
 
 #include "app/startup.h"
-#include "app/toolkit.h"
-#include "converter/window_fixture.h"
+#include "qt/front_end.h"
+#include "qt/toolkit.h"
+#include "qt/window_fixture.h"
 
 using namespace quillet;
 using quillet::test::record;
@@ -87,7 +88,7 @@ void Form1Test::geometry() {
     QFETCH(QString, name);
     QFETCH(QString, parent);
     QFETCH(QRect, geometry);
-    TForm1 form;
+    Form1Window form;
     auto* control = form.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->parentWidget()->objectName(), parent);
@@ -95,7 +96,7 @@ void Form1Test::geometry() {
 }
 
 void Form1Test::colours() {
-    TForm1 form;
+    Form1Window form;
     QCOMPARE(form.palette().color(QPalette::Window), gray);
     QCOMPARE(form.Panel3->palette().color(QPalette::Window),
              QApplication::palette().color(QPalette::Button));
@@ -123,7 +124,7 @@ void Form1Test::colours() {
 }
 
 void Form1Test::fonts() {
-    TForm1 form;
+    Form1Window form;
     QCOMPARE(form.E_left_currency_text->font().pixelSize(), 16);
     QVERIFY(form.E_left_currency_text->font().bold());
     QCOMPARE(form.E_left_currency_value->font().pixelSize(), 11);
@@ -138,7 +139,7 @@ void Form1Test::fonts() {
 }
 
 void Form1Test::window() {
-    TForm1 form;
+    Form1Window form;
     QCOMPARE(form.objectName(), QString("Form1"));
     QCOMPARE(form.windowTitle(), QString("Quillet"));
     QCOMPARE(form.minimumSize(), QSize(398, 225));
@@ -156,11 +157,12 @@ void Form1Test::window() {
     QCOMPARE(form.CB_currencies->insertPolicy(), QComboBox::NoInsert);
 
     // Start-up replaces the placeholder caption before the window is first shown.
-    Form1 = &form;
-    set_footer_caption();
-    Form1 = nullptr;
-    QVERIFY(form.L_copyright->text() != "runtime");
-    QVERIFY(!form.L_copyright->text().isEmpty());
+    QtFrontEnd front_end;
+    front_end.create_main_window();
+    front_end.set_footer_caption(footer_caption());
+    QCOMPARE(front_end.main_window()->L_copyright->text(), to_qstring(footer_caption()));
+    QVERIFY(footer_caption() != "runtime");
+    QVERIFY(!footer_caption().empty());
 
     QCOMPARE(form.E_left_currency_text->accessibleName(), QString("Left currency"));
     QCOMPARE(form.E_left_currency_value->accessibleName(), QString("Left amount"));
@@ -187,7 +189,7 @@ void Form1Test::tabOrderAndFocus() {
 
 void Form1Test::startShowsRecordOne() {
     Window w(eight_records());
-    TForm1& form = *w.form;
+    Form1Window& form = *w.form;
     QCOMPARE(current_record, 1);
     QCOMPARE(form.E_left_currency_text->text(), QString("NLG"));
     QCOMPARE(form.E_right_currency_text->text(), QString("EUR"));
@@ -235,8 +237,7 @@ void Form1Test::programListChangesRunNoHandler() {
 
 void Form1Test::screenshot() {
     Window w(eight_records());
-    Form1 = w.form.get();
-    set_footer_caption();
+    w.form->L_copyright->setText(to_qstring(footer_caption()));
     QVERIFY(w.show());
     const QString out = qEnvironmentVariable("QUILLET_TEST_OUTPUT", QDir::tempPath());
     QVERIFY(w.form->grab().save(out + "/form1.png"));

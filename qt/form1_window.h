@@ -1,0 +1,63 @@
+#pragma once
+
+// The converter window on Qt Widgets: one currency pair, read left to right like a sentence,
+// and below it the list of pairs. It turns Qt's signals and events into the converter's
+// events, and the converter's writes into widget calls.
+
+#include <QWidget>
+
+#include <string>
+
+#include "converter/window.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace quillet {
+
+class Panel;
+
+class Form1Window : public QWidget, public ConverterWindow {
+    Q_OBJECT
+  public:
+    explicit Form1Window(QWidget* parent = nullptr);
+    ~Form1Window() override;
+
+    QLabel* L_copyright;
+    QLabel* Label3;
+    Panel* Panel3;
+    Panel* Panel1;
+    QLineEdit* E_left_currency_text;
+    QLineEdit* E_left_currency_value;
+    Panel* Panel2;
+    QLineEdit* E_right_currency_text;
+    QLineEdit* E_right_currency_value;
+    QLineEdit* E_conversie_factor;
+    QLabel* Label1;
+    QLabel* Label2;
+    Panel* Panel4;
+    QComboBox* CB_currencies;
+
+    // ConverterWindow
+    std::string text(Control field) const override;
+    void set_text(Control field, std::string_view text) override;
+    void set_typed_text(Control field, std::string_view text) override;
+    Control active_control() const override;
+    void clear_list() override;
+    void add_list_entry(std::string_view line) override;
+    void select_list_entry(int index) override;
+    void set_list_text(std::string_view text) override;
+    void warn(std::string_view message) override;
+    void quit() override;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QLineEdit* field(Control control) const;
+    Control control_of(const QWidget* widget) const;
+};
+
+}  // namespace quillet

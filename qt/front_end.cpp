@@ -1,0 +1,89 @@
+#include "qt/front_end.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+
+#include "base/error.h"
+#include "base/error_report.h"
+#include "checkproc/check_message.h"
+#include "qt/check_form.h"
+#include "qt/form1_window.h"
+#include "qt/toolkit.h"
+
+namespace quillet {
+namespace {
+
+void show_error_box(const ErrorReport& report) {
+    QMessageBox box(QMessageBox::Critical, to_qstring(report.title), to_qstring(report.text),
+                    QMessageBox::Ok);
+    box.setObjectName("error_report");
+    box.setWindowModality(Qt::ApplicationModal);
+    show_modal(box);
+}
+
+QPixmap icon_picture(std::string_view icon_file) {
+    QByteArray bytes(icon_file.data(), static_cast<qsizetype>(icon_file.size()));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, "ico");
+    const QImage icon = reader.read();
+    if (icon.isNull()) {
+        raise_error("InvalidGraphicError", "Icon image is not valid");
+    }
+    return QPixmap::fromImage(icon);
+}
+
+void center_on_screen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+}
+
+}  // namespace
+
+QtFrontEnd::QtFrontEnd() {
+    // The program ends through its own handlers, which save the table first; a dialog
+    // closing before the main window is shown must not end it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    install_font_substitutes();
+    set_error_presenter(show_error_box);
+}
+
+QtFrontEnd::~QtFrontEnd() {
+    set_check_presenter({});
+    set_error_presenter({});
+}
+
+ConverterWindow& QtFrontEnd::create_main_window() {
+    main_window_ = std::make_unique<Form1Window>();
+    return *main_window_;
+}
+
+void QtFrontEnd::create_check_dialog() {
+    check_dialog_ = std::make_unique<Tcheck_form>();
+    set_check_presenter([this](const CheckMessage& message) { check_dialog_->present(message); });
+}
+
+void QtFrontEnd::set_footer_caption(std::string_view caption) {
+    main_window_->L_copyright->setText(to_qstring(caption));
+}
+
+void QtFrontEnd::set_check_dialog_picture(std::string_view icon_file) {
+    check_dialog_->ProgramIcon->setPixmap(icon_picture(icon_file));
+}
+
+void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
+    check_dialog_->setWindowIcon(QIcon(icon_picture(icon_file)));
+}
+
+void QtFrontEnd::run_event_loop() {
+    center_on_screen(main_window_.get());
+    main_window_->show();
+    QApplication::exec();
+}
+
+}  // namespace quillet

@@ -1,0 +1,37 @@
+#pragma once
+
+// Quillet's windows on Qt Widgets: the converter window, the check dialog and the error
+// boxes, handed to start-up through the front-end seam.
+
+#include <memory>
+#include <string_view>
+
+#include "app/front_end.h"
+
+namespace quillet {
+
+class Form1Window;
+class Tcheck_form;
+
+class QtFrontEnd : public FrontEnd {
+  public:
+    // Needs the QApplication. Installs the error boxes as the program's error presenter.
+    QtFrontEnd();
+    ~QtFrontEnd() override;
+
+    ConverterWindow& create_main_window() override;
+    void create_check_dialog() override;
+    void set_footer_caption(std::string_view caption) override;
+    void set_check_dialog_picture(std::string_view icon_file) override;
+    void set_check_dialog_icon(std::string_view icon_file) override;
+    void run_event_loop() override;
+
+    Form1Window* main_window() const { return main_window_.get(); }
+    Tcheck_form* check_dialog() const { return check_dialog_.get(); }
+
+  private:
+    std::unique_ptr<Form1Window> main_window_;
+    std::unique_ptr<Tcheck_form> check_dialog_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,110 @@
+#pragma once
+
+// A converter window without a toolkit, for driving the handlers: it keeps the fields' texts,
+// the focus and the list, runs change events inside program writes as a real window does,
+// and offers what a person does (typing key by key, pasting, moving the focus, picking,
+// pressing keys, closing).
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/form1.h"
+#include "converter/window.h"
+
+namespace quillet::test {
+
+class FakeWindow : public ConverterWindow {
+  public:
+    std::string text(Control field) const override {
+        const auto found = fields.find(field);
+        return found == fields.end() ? std::string() : found->second;
+    }
+    void set_text(Control field, std::string_view text) override {
+        ++program_writes;
+        if (on_program_write) {
+            on_program_write(field);
+        }
+        write(field, text);
+    }
+    void set_typed_text(Control field, std::string_view text) override { write(field, text); }
+    Control active_control() const override { return focus; }
+    void clear_list() override {
+        list.clear();
+        list_index = -1;
+    }
+    void add_list_entry(std::string_view line) override { list.emplace_back(line); }
+    void select_list_entry(int index) override {
+        list_index = index;
+        list_text = index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "";
+    }
+    void set_list_text(std::string_view text) override { list_text = text; }
+    void warn(std::string_view message) override { warnings.emplace_back(message); }
+    void quit() override { ++quits; }
+
+    // ---- What a person does.
+
+    // Moves the focus to a control; leaving a name field for it is an exit.
+    void move_focus(Control to) {
+        const Control from = focus;
+        focus = to;
+        if (from != to && form != nullptr) {
+            form->exited(from);
+        }
+    }
+    // Selects the whole text of a field and types over it key by key; after each key the
+    // text is what the field held (the program may have rewritten it) with the key added.
+    void type(Control field, std::string_view keys) {
+        move_focus(field);
+        if (keys.empty()) {
+            write(field, "");
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            write(field, (i == 0 ? std::string() : text(field)) + keys[i]);
+        }
+    }
+    // Replaces a field's whole text at once.
+    void paste(Control field, std::string_view content) {
+        move_focus(field);
+        write(field, content);
+    }
+    void pick(int index) {
+        move_focus(Control::CB_currencies);
+        select_list_entry(index);
+        form->picked(index);
+    }
+    void edit_list_text(std::string_view content) {
+        move_focus(Control::CB_currencies);
+        list_text = content;
+        form->list_text_edited();
+    }
+    bool press(std::uint16_t key, ShiftState shift) { return form->key_down(key, shift); }
+    bool close() { return form->close_requested(); }
+
+    std::map<Control, std::string> fields;
+    Control focus = Control::E_left_currency_value;
+    std::vector<std::string> list;
+    int list_index = -1;
+    std::string list_text;
+    std::vector<std::string> warnings;
+    int quits = 0;
+    int program_writes = 0;
+    // Called before each program write, to act at a chosen moment of a redisplay.
+    std::function<void(Control)> on_program_write;
+
+  private:
+    void write(Control field, std::string_view content) {
+        std::string& held = fields[field];
+        if (held == content) {
+            return;
+        }
+        held = content;
+        if (form != nullptr) {
+            form->changed(field);
+        }
+    }
+};
+
+}  // namespace quillet::test

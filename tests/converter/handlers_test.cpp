@@ -1,0 +1,392 @@
+// The converter's handlers driven through a fake window: conversion both ways, invalid input,
+// moving between pairs, leaving a name field, Alt+X, closing, numbers too large, and a table
+// that another program breaks while we run.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error_report.h"
+#include "base/locations.h"
+#include "converter/display.h"
+#include "converter/fake_window.h"
+#include "converter/form1.h"
+#include "converter/number_format.h"
+#include "table/currency_table.h"
+#include "table/factor_text.h"
+#include "test_support.h"
+
+namespace quillet {
+namespace {
+
+using test::FakeWindow;
+
+constexpr Control left_name = Control::E_left_currency_text;
+constexpr Control left_amount = Control::E_left_currency_value;
+constexpr Control right_name = Control::E_right_currency_text;
+constexpr Control right_amount = Control::E_right_currency_value;
+constexpr Control factor_field = Control::E_conversie_factor;
+constexpr std::uint16_t key_x = 88;
+
+std::string record(const std::string& left, const std::string& right, const std::string& factor) {
+    return "------------\r\n" + left + "\r\n" + right + "\r\n" + factor + "\r\n";
+}
+
+std::string pair_with_factor(const std::string& factor) {
+    return record("EUR", "USD", factor) + record("GBP", "JPY", "3");
+}
+
+// A converter on a real table file, set up the way start-up does it, with the program's
+// messages and error reports recorded instead of shown.
+class Converter {
+  public:
+    explicit Converter(const std::string& table) {
+        test::reset_shared_state();
+        config_file_name = dir.write("quillet.cfg", table);
+        previous_presenter = set_error_presenter(
+            [this](const ErrorReport& report) { error_reports.push_back(report.text); });
+        load_currency_table();
+        form = std::make_unique<TForm1>(window);
+        fill_currency_list();
+        select_currency_record(1);
+    }
+    ~Converter() {
+        form.reset();
+        set_error_presenter(previous_presenter);
+        test::reset_shared_state();
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    std::string table() const { return test::read_file(config_file_name); }
+    void write_table(const std::string& bytes) const { dir.write("quillet.cfg", bytes); }
+    std::string shown(Control field) const { return window.text(field); }
+
+    test::TempDir dir;
+    test::CheckRecorder check_dialog;
+    std::vector<std::string> error_reports;
+    FakeWindow window;
+    std::unique_ptr<TForm1> form;
+
+  private:
+    ErrorPresenter previous_presenter;
+};
+
+struct LeftTyped {
+    const char* name;
+    const char* factor;
+    const char* typed;
+    const char* left_shown;
+    const char* right_shown;
+};
+
+TEST(HandlersTest, LeftAmountConverts) {
+    const LeftTyped cases[] = {
+        {"decimal comma", "2", "1,5", "1,5", "    3.000"},
+        {"decimal point", "2", "1.5", "1.5", "    3.000"},
+        // A lone "-" is no number, so a negative amount cannot be typed sign first.
+        {"minus typed first", "0.5", "-4", "04", "    2.000"},
+        {"large", "1000", "123456", "123456", "123456000.000"},
+        // "1e" is no number: the field turns into "0" and typing goes on after it.
+        {"exponent typed letter by letter", "2", "1e3", "03", "    6.000"},
+    };
+    for (const LeftTyped& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(pair_with_factor(c.factor));
+        converter.window.type(left_amount, c.typed);
+        EXPECT_EQ(converter.shown(left_amount), c.left_shown);
+        EXPECT_EQ(converter.shown(right_amount), c.right_shown);
+        EXPECT_TRUE(converter.window.warnings.empty());
+    }
+}
+
+TEST(HandlersTest, InvalidAmountTurnsIntoZero) {
+    struct Case {
+        const char* name;
+        const char* text;
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"letters", "abc", false},
+        {"lone minus", "-", false},
+        {"lone plus", "+", false},
+        {"trailing blank", "5 ", false},
+        {"cleared", "", false},
+        {"grouping comma with point", "1,234.5", true},
+        {"tab before the number", "\t5", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(pair_with_factor("2"));
+        converter.window.type(left_amount, "7");
+        ASSERT_EQ(converter.shown(right_amount), "    14.000");
+        if (c.pasted) {
+            converter.window.paste(left_amount, c.text);
+        } else {
+            converter.window.type(left_amount, c.text);
+        }
+        EXPECT_EQ(converter.shown(left_amount), "0");
+        EXPECT_EQ(left_currency_value, 0.0);
+        EXPECT_EQ(converter.shown(right_amount), "    0.000");
+    }
+}
+
+TEST(HandlersTest, RightAmountConvertsBack) {
+    struct Case {
+        const char* name;
+        const char* factor;
+        const char* left_shown;
+        double left_value;
+    };
+    const Case cases[] = {
+        {"factor 2", "2", "    0.500", 0.5},
+        {"factor 0.0001 still divides", "0.0001", " 10000.000", 10000.0},
+        {"factor 0", "0", " error", 7.0},
+        {"negative factor", "-2", " error", 7.0},
+        {"below 0.0001", "0.00009", " error", 7.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(pair_with_factor(c.factor));
+        converter.window.type(left_amount, "7");
+        converter.window.type(right_amount, "1");
+        EXPECT_EQ(converter.shown(left_amount), c.left_shown);
+        EXPECT_EQ(left_currency_value, c.left_value);
+        EXPECT_EQ(right_currency_value, 1.0);
+        EXPECT_EQ(converter.shown(right_amount), "1");
+        // Whatever the factor, typing the left amount still converts to the right.
+        converter.window.type(left_amount, "3");
+        EXPECT_EQ(right_currency_value, 3 * std::stod(c.factor));
+    }
+}
+
+TEST(HandlersTest, FactorTypedMovesTheRightAmount) {
+    Converter converter(pair_with_factor("2"));
+    converter.window.type(left_amount, "2");
+    converter.window.type(factor_field, "3,5");
+    EXPECT_EQ(conversie_factor, 3.5);
+    EXPECT_EQ(converter.shown(right_amount), "    7.000");
+    // Neither the left amount nor the factor field is rewritten while typing.
+    EXPECT_EQ(converter.shown(left_amount), "2");
+    EXPECT_EQ(converter.shown(factor_field), "3,5");
+}
+
+TEST(HandlersTest, RedisplaysOfOtherFieldsAreIgnored) {
+    Converter converter(pair_with_factor("2"));
+    converter.window.type(left_amount, "5");
+    // The right amount is written by the program while the left one has the focus; had its
+    // handler acted, it would have divided back and rewritten the left field.
+    EXPECT_EQ(converter.shown(right_amount), "    10.000");
+    EXPECT_EQ(converter.shown(left_amount), "5");
+    EXPECT_EQ(left_currency_value, 5.0);
+}
+
+TEST(HandlersTest, PickingAPairSavesAndSwitches) {
+    Converter converter(pair_with_factor("2"));
+    converter.window.type(left_amount, "2");
+    converter.window.type(right_name, "Dollar");
+    converter.window.type(factor_field, "1.25");
+    converter.window.pick(1);
+
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(converter.table(),
+              record("EUR", "Dollar", factor_text(1.25)) + record("GBP", "JPY", factor_text(3)));
+    EXPECT_EQ(converter.shown(left_name), "GBP");
+    EXPECT_EQ(converter.shown(factor_field), "3.00000");
+    // The left amount stays and is converted with the new factor.
+    EXPECT_EQ(left_currency_value, 2.0);
+    EXPECT_EQ(converter.shown(right_amount), "    6.000");
+}
+
+TEST(HandlersTest, ListTextEditKeepsThePair) {
+    Converter converter(pair_with_factor("2"));
+    converter.window.pick(1);
+    converter.window.type(factor_field, "4");
+    converter.window.edit_list_text("xy");
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(converter.shown(left_name), "GBP");
+    EXPECT_EQ(conversie_factor, 4.0);
+    EXPECT_EQ(converter.window.list.size(), 2u);
+    // The edit was saved like any other change of the list.
+    EXPECT_EQ(converter.table(),
+              record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
+}
+
+TEST(HandlersTest, LeavingANameFieldSavesAndRefills) {
+    Converter converter(pair_with_factor("2") + record("CHF", "SEK", "5"));
+    converter.window.pick(1);
+    converter.window.type(left_name, "Pound");
+    converter.window.move_focus(right_name);
+
+    EXPECT_EQ(converter.table(), record("EUR", "USD", factor_text(2)) +
+                                     record("Pound", "JPY", factor_text(3)) +
+                                     record("CHF", "SEK", factor_text(5)));
+    EXPECT_EQ(converter.window.list[1], " Pound    <--> JPY          ");
+    EXPECT_EQ(converter.window.list_text, "Click to choose currencies");
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(converter.shown(left_name), "Pound");
+    EXPECT_EQ(converter.shown(factor_field), "3.00000");
+}
+
+TEST(HandlersTest, RedisplayNeverReplacesTheFactor) {
+    Converter converter(pair_with_factor("1234.56"));
+    converter.window.type(left_amount, "1");
+    converter.window.move_focus(left_name);
+    // The refill after leaving the name field writes " 1235" into the factor field, which
+    // already has the focus; that redisplay must not become the factor.
+    converter.window.move_focus(factor_field);
+    EXPECT_EQ(converter.shown(factor_field), " 1235");
+    EXPECT_EQ(conversie_factor, 1234.56);
+    EXPECT_EQ(left_currency_value, 1.0);
+    converter.window.press(key_x, {.alt = true});
+    EXPECT_EQ(converter.table(), record("EUR", "USD", " 1.23456000000000E+0003") +
+                                     record("GBP", "JPY", factor_text(3)));
+}
+
+TEST(HandlersTest, NamesAreKeptTo250Characters) {
+    Converter converter(pair_with_factor("2"));
+    converter.window.paste(left_name, std::string(300, 'a'));
+    EXPECT_EQ(left_currency_text, std::string(250, 'a'));
+    EXPECT_EQ(converter.shown(left_name), std::string(300, 'a'));
+}
+
+TEST(HandlersTest, AltXSavesAndEnds) {
+    struct Case {
+        const char* name;
+        ShiftState shift;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"Alt+X", {.alt = true}, true},
+        {"Alt+Shift+X", {.shift = true, .alt = true}, false},
+        {"Ctrl+Alt+X", {.alt = true, .ctrl = true}, false},
+        {"X", {}, false},
+        {"Ctrl+X", {.ctrl = true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = pair_with_factor("2");
+        Converter converter(before);
+        converter.window.focus = right_name;
+        EXPECT_EQ(converter.window.press(key_x, c.shift), c.ends);
+        EXPECT_EQ(converter.form->ending(), c.ends);
+        EXPECT_EQ(converter.window.quits, c.ends ? 1 : 0);
+        // A save brings the table into its written form, so any save shows in the bytes.
+        EXPECT_EQ(converter.table() != before, c.ends);
+    }
+}
+
+TEST(HandlersTest, ClosingSavesOnce) {
+    Converter converter(pair_with_factor("2"));
+    converter.window.type(left_name, "Euro");
+    EXPECT_TRUE(converter.window.close());
+    EXPECT_TRUE(converter.form->ending());
+    EXPECT_EQ(converter.window.quits, 1);
+    EXPECT_EQ(converter.table(),
+              record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+
+    // Ending the event loop closes the window once more; that must not write the table again,
+    // nor does the focus leaving the name field as the window goes.
+    converter.write_table("marker");
+    EXPECT_TRUE(converter.window.close());
+    converter.window.move_focus(right_name);
+    EXPECT_EQ(converter.table(), "marker");
+    EXPECT_EQ(converter.window.quits, 1);
+}
+
+TEST(HandlersTest, NumbersTooLargeAreRefused) {
+    struct Case {
+        const char* name;
+        const char* factor;
+        Control field;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"typed amount beyond a double", "2", left_amount, "1e999"},
+        {"product beyond a double", "10", left_amount, "1e308"},
+        {"quotient beyond a double", "0.001", right_amount, "1e306"},
+        {"typed right amount beyond a double", "2", right_amount, "-1e999"},
+        {"factor beyond a double", "2", factor_field, "-1e999"},
+        {"new factor times the amount beyond a double", "2", factor_field, "1e308"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(pair_with_factor(c.factor));
+        converter.window.type(left_amount, "3");
+        const double left = left_currency_value;
+        const double right = right_currency_value;
+        const double factor_before = conversie_factor;
+
+        converter.window.paste(c.field, c.pasted);
+        EXPECT_EQ(converter.window.warnings.size(), 1u);
+        EXPECT_EQ(left_currency_value, left);
+        EXPECT_EQ(right_currency_value, right);
+        EXPECT_EQ(conversie_factor, factor_before);
+        EXPECT_EQ(converter.shown(left_amount), "    3.000");
+        EXPECT_EQ(converter.shown(right_amount), amount_text(right));
+        EXPECT_EQ(converter.shown(factor_field), factor_display_text(factor_before));
+    }
+}
+
+TEST(HandlersTest, PairWhoseProductOverflowsIsShownWithTheAmountsKept) {
+    Converter converter(record("EUR", "USD", "2") + record("BIG", "HUGE", "1e300"));
+    converter.window.paste(left_amount, "1e10");
+    converter.window.pick(1);
+    EXPECT_EQ(converter.window.warnings.size(), 1u);
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(converter.shown(left_name), "BIG");
+    EXPECT_EQ(left_currency_value, 1e10);
+    EXPECT_EQ(right_currency_value, 0.0);
+}
+
+TEST(HandlersTest, FactorBeyondRangeInTheFileStopsTheHandler) {
+    Converter converter(pair_with_factor("2") + record("CHF", "SEK", "5"));
+    // Another program breaks the table while we run.
+    const std::string broken = pair_with_factor("2") + record("CHF", "SEK", "1e999");
+    converter.write_table(broken);
+    converter.window.pick(1);
+    ASSERT_EQ(converter.error_reports.size(), 1u);
+    EXPECT_NE(converter.error_reports[0].find("1e999"), std::string::npos);
+    EXPECT_EQ(converter.table(), broken);
+    EXPECT_EQ(current_record, 1);
+    EXPECT_EQ(converter.shown(left_name), "EUR");
+    EXPECT_TRUE(converter.check_dialog.messages.empty());
+
+    // Closing cannot save such a table either: the window stays open with the edits.
+    EXPECT_FALSE(converter.window.close());
+    EXPECT_FALSE(converter.form->ending());
+    EXPECT_EQ(converter.window.quits, 0);
+}
+
+TEST(HandlersTest, FailedRefillPutsTheRecordBack) {
+    Converter converter(pair_with_factor("2") + record("CHF", "SEK", "5"));
+    converter.window.type(factor_field, "7");
+    converter.window.type(left_name, "Euro");
+    // Another program breaks the last record between our save and the refill's reading of it.
+    // The refill has shown the second pair by then.
+    const std::string broken = record("Euro", "USD", factor_text(7)) +
+                               record("GBP", "JPY", factor_text(3)) + record("CHF", "SEK", "1e999");
+    converter.window.on_program_write = [&](Control) {
+        if (left_currency_text == "GBP" && converter.table() != broken) {
+            converter.write_table(broken);
+        }
+    };
+    converter.window.move_focus(right_name);
+    converter.window.on_program_write = nullptr;
+
+    ASSERT_EQ(converter.error_reports.size(), 1u);
+    // The pair on show is what it was before the exit, in memory and in the window, so a
+    // later save writes it where it belongs rather than the second pair's names over it.
+    EXPECT_EQ(current_record, 1);
+    EXPECT_EQ(left_currency_text, "Euro");
+    EXPECT_EQ(right_currency_text, "USD");
+    EXPECT_EQ(conversie_factor, 7.0);
+    EXPECT_EQ(converter.shown(left_name), "Euro");
+    EXPECT_EQ(converter.shown(right_name), "USD");
+    EXPECT_EQ(converter.shown(factor_field), "7.00000");
+}
+
+}  // namespace
+}  // namespace quillet
