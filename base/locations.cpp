@@ -1,7 +1,7 @@
 #include "base/locations.h"
 
-#include "platform/platform.h"
 #include "base/short_text.h"
+#include "platform/platform.h"
 
 namespace quillet {
 

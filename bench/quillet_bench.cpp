@@ -18,13 +18,13 @@
 #include <string>
 
 #include "base/locations.h"
-#include "qt/toolkit.h"
 #include "checkproc/check_message.h"
 #include "converter/display.h"
 #include "converter/form1.h"
-#include "qt/form1_window.h"
 #include "converter/number_format.h"
 #include "platform/platform.h"
+#include "qt/form1_window.h"
+#include "qt/toolkit.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"
 #include "table/number_syntax.h"

@@ -1,8 +1,11 @@
 #include "platform/platform.h"
 
+#include "platform/system_calls.h"
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 // What every system does alike.
 
@@ -11,7 +14,20 @@ namespace {
 
 std::atomic<bool> sync_enabled{true};
 
+FailureInjector& injector() {
+    static FailureInjector installed;
+    return installed;
+}
+
 }  // namespace
+
+FailureInjector set_failure_injector(FailureInjector replacement) {
+    return std::exchange(injector(), std::move(replacement));
+}
+
+int injected_failure(SystemCall call) {
+    return injector() ? injector()(call) : 0;
+}
 
 void exit_process(int code) {
     std::fflush(nullptr);

@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "qt/toolkit.h"
 #include "checkproc/check_message.h"
+#include "qt/toolkit.h"
 
 namespace quillet {
 

@@ -38,5 +38,4 @@ class Tcheck_form : public QDialog {
     bool placed_ = false;
 };
 
-
 }  // namespace quillet

@@ -184,10 +184,9 @@ Control Form1Window::control_of(const QWidget* widget) const {
     if (widget == nullptr) {
         return Control::none;
     }
-    for (const Control control :
-         {Control::E_left_currency_text, Control::E_left_currency_value,
-          Control::E_right_currency_text, Control::E_right_currency_value,
-          Control::E_conversie_factor}) {
+    for (const Control control : {Control::E_left_currency_text, Control::E_left_currency_value,
+                                  Control::E_right_currency_text, Control::E_right_currency_value,
+                                  Control::E_conversie_factor}) {
         if (widget == field(control)) {
             return control;
         }
@@ -271,9 +270,9 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
                                          (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z);
             const auto virtual_key = static_cast<std::uint16_t>(letter_or_digit ? key->key() : 0);
             const Qt::KeyboardModifiers held = key->modifiers();
-            return form->key_down(virtual_key, {held.testFlag(Qt::ShiftModifier),
-                                                held.testFlag(Qt::AltModifier),
-                                                held.testFlag(Qt::ControlModifier)});
+            return form->key_down(virtual_key,
+                                  {held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::AltModifier),
+                                   held.testFlag(Qt::ControlModifier)});
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "table/current_record.h"
 #include "base/text_file.h"
+#include "table/current_record.h"
 
 namespace quillet {
 

@@ -107,7 +107,9 @@ std::string regex_quoted(std::string_view text) {
 CheckRecorder::CheckRecorder()
     : previous_(set_check_presenter([this](const CheckMessage& m) { messages.push_back(m); })) {}
 
-CheckRecorder::~CheckRecorder() { set_check_presenter(previous_); }
+CheckRecorder::~CheckRecorder() {
+    set_check_presenter(previous_);
+}
 
 void reset_shared_state() {
     left_currency_text.clear();

@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/command_line.h"
+#include "platform/system_calls.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,6 +38,16 @@ auto retry(Call call) {
 int close_fd(int fd) {
     // close() must not be retried on EINTR: the descriptor is gone either way.
     return ::close(fd) == 0 ? 0 : errno;
+}
+
+// A call of a save, or the failure a test injects in its place.
+template <typename Call>
+auto checked(SystemCall which, Call call) {
+    if (const int code = injected_failure(which); code != 0) {
+        errno = code;
+        return static_cast<decltype(call())>(-1);
+    }
+    return call();
 }
 
 std::string directory_part(const std::string& path) {
@@ -229,7 +240,10 @@ int ReplacementFile::open(const std::string& path) {
 
     temporary_ = temporary_name_for(target_);
     const int fd = retry([&] {
-        return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        return checked(SystemCall::create_temporary, [&] {
+            return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                          0666);
+        });
     });
     if (fd < 0) {
         const int code = errno;
@@ -259,7 +273,9 @@ int ReplacementFile::write(const char* data, std::size_t size) {
         return EBADF;
     }
     while (size > 0) {
-        const auto count = retry([&] { return ::write(fd_of(handle_), data, size); });
+        const auto count = retry([&] {
+            return checked(SystemCall::write, [&] { return ::write(fd_of(handle_), data, size); });
+        });
         if (count < 0) {
             return errno;
         }
@@ -277,20 +293,24 @@ int ReplacementFile::commit() {
         return EBADF;
     }
     const int fd = fd_of(handle_);
-    if (sync_to_disk() && retry([&] { return ::fsync(fd); }) != 0) {
+    if (sync_to_disk() &&
+        retry([&] { return checked(SystemCall::sync, [&] { return ::fsync(fd); }); }) != 0) {
         const int code = errno;
         discard();
         return code;
     }
     handle_ = -1;
-    if (const int code = close_fd(fd); code != 0) {
-        ::unlink(temporary_.c_str());
-        temporary_.clear();
+    int code = close_fd(fd);
+    if (const int injected = injected_failure(SystemCall::close); injected != 0) {
+        code = injected;
+    }
+    if (code != 0) {
         discard();
         return code;
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int code = errno;
+    if (checked(SystemCall::rename,
+                [&] { return ::rename(temporary_.c_str(), target_.c_str()); }) != 0) {
+        code = errno;
         discard();
         return code;
     }

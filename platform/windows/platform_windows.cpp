@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/command_line.h"
+#include "platform/system_calls.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 // Paths and texts are 8-bit strings in the system's ANSI code page throughout, so the "A"
@@ -34,6 +36,17 @@ std::intptr_t stored(HANDLE handle) {
 
 int last_error() {
     return static_cast<int>(::GetLastError());
+}
+
+// A call of a save, or the failure a test injects in its place: the call's failure value with
+// the injected code as the last error.
+template <typename Call>
+auto checked(SystemCall which, decltype(std::declval<Call>()()) failed, Call call) {
+    if (const int code = injected_failure(which); code != 0) {
+        ::SetLastError(static_cast<DWORD>(code));
+        return failed;
+    }
+    return call();
 }
 
 // A single ReadFile or WriteFile moves at most a DWORD's worth; stay well below it.
@@ -266,8 +279,10 @@ int ReplacementFile::open(const std::string& path) {
     }
 
     temporary_ = temporary_name_for(target_);
-    const HANDLE file = ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      CREATE_NEW, attributes, nullptr);
+    const HANDLE file = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
+        return ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                             CREATE_NEW, attributes, nullptr);
+    });
     if (file == INVALID_HANDLE_VALUE) {
         const int code = last_error();
         temporary_.clear();  // never created, and a file of that name would not be ours
@@ -285,7 +300,9 @@ int ReplacementFile::write(const char* data, std::size_t size) {
     while (size > 0) {
         DWORD count = 0;
         const auto chunk = static_cast<DWORD>(std::min(size, max_transfer));
-        if (!::WriteFile(handle_of(handle_), data, chunk, &count, nullptr)) {
+        if (!checked(SystemCall::write, FALSE, [&] {
+                return ::WriteFile(handle_of(handle_), data, chunk, &count, nullptr);
+            })) {
             return last_error();
         }
         if (count == 0) {
@@ -302,14 +319,18 @@ int ReplacementFile::commit() {
         return ERROR_INVALID_HANDLE;
     }
     const HANDLE file = handle_of(handle_);
-    if (sync_to_disk() && !::FlushFileBuffers(file)) {
+    if (sync_to_disk() &&
+        !checked(SystemCall::sync, FALSE, [&] { return ::FlushFileBuffers(file); })) {
         const int code = last_error();
         discard();
         return code;
     }
     handle_ = no_handle;
-    if (!::CloseHandle(file)) {
-        const int code = last_error();
+    int code = ::CloseHandle(file) ? 0 : last_error();
+    if (const int injected = injected_failure(SystemCall::close); injected != 0) {
+        code = injected;
+    }
+    if (code != 0) {
         discard();
         return code;
     }
@@ -327,11 +348,14 @@ int ReplacementFile::commit() {
         lock_ = no_handle;
     }
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync_to_disk() ? MOVEFILE_WRITE_THROUGH : 0);
-    if (const int code = with_retries(
-            [&] { return ::MoveFileExA(temporary_.c_str(), target_.c_str(), flags) != 0; });
-        code != 0) {
+    if (const int failed = with_retries([&] {
+            return checked(SystemCall::rename, FALSE, [&] {
+                       return ::MoveFileExA(temporary_.c_str(), target_.c_str(), flags);
+                   }) != 0;
+        });
+        failed != 0) {
         discard();
-        return code;
+        return failed;
     }
     temporary_.clear();
     discard();

@@ -10,8 +10,12 @@
 namespace quillet {
 namespace {
 
-bool windows_separator(char c) { return c == '\\' || c == ':'; }
-bool posix_separator(char c) { return c == '/'; }
+bool windows_separator(char c) {
+    return c == '\\' || c == ':';
+}
+bool posix_separator(char c) {
+    return c == '/';
+}
 
 TEST(LocationsTest, DirectoryOfExecutableOnWindows) {
     EXPECT_EQ(directory_of_executable(R"(C:\Apps\Conv\conv.exe)", windows_separator),

@@ -39,7 +39,10 @@ TEST(TextReaderTest, LineEnds) {
 }
 
 TEST(TextReaderTest, ByteTwentySixEndsTheData) {
-    EXPECT_EQ(lines_of("ab\x1A" "cd\r\nef", 3), (Lines{"ab", "", ""}));
+    EXPECT_EQ(lines_of("ab\x1A"
+                       "cd\r\nef",
+                       3),
+              (Lines{"ab", "", ""}));
     EXPECT_EQ(lines_of("a\r\n\x1A\r\nb", 3), (Lines{"a", "", ""}));
     EXPECT_EQ(lines_of("", 2), (Lines{"", ""}));
 }
@@ -87,7 +90,10 @@ TEST(TextReaderTest, NumberText) {
     EXPECT_EQ(numbers_of(std::string(70, '1') + "\r\n2", 2), (Lines{std::string(64, '1'), "2"}));
     // Nothing but blanks up to the end of the data: no number, and that is no failure.
     EXPECT_EQ(numbers_of("  \r\n \x1A 5", 2), (Lines{"", ""}));
-    EXPECT_EQ(numbers_of("3\x1A" "4", 2), (Lines{"3", ""}));
+    EXPECT_EQ(numbers_of("3\x1A"
+                         "4",
+                         2),
+              (Lines{"3", ""}));
     // Bytes above 127 are part of the run.
     EXPECT_EQ(numbers_of("1\xE9x y", 1), (Lines{"1\xE9x"}));
 }
@@ -95,7 +101,10 @@ TEST(TextReaderTest, NumberText) {
 TEST(TextReaderTest, RawBytes) {
     TempDir dir;
     TextReader reader;
-    ASSERT_EQ(reader.open(dir.write("t", "\xFF\r\x1A" "z")), 0);
+    ASSERT_EQ(reader.open(dir.write("t",
+                                    "\xFF\r\x1A"
+                                    "z")),
+              0);
     EXPECT_EQ(reader.read_byte(), 0xFF);
     EXPECT_EQ(reader.read_byte(), '\r');
     // At the end of the data the read yields 26 and consumes nothing.
@@ -111,7 +120,9 @@ TEST(TextWriterTest, WritesCrLfAndKeepsTheStructure) {
     writer.write_line(" ??");
     writer.write_line("");
     // A name holding a line end or byte 26 would split its record when read back.
-    writer.write_line("a\rb\nc\x1A" "d");
+    writer.write_line(
+        "a\rb\nc\x1A"
+        "d");
     ASSERT_EQ(writer.commit(), 0);
     EXPECT_EQ(read_file(dir.path("t")), " ??\r\n\r\na b c d\r\n");
 }

@@ -27,7 +27,7 @@ bool passes(std::string_view bytes) {
 }
 
 class CompanionDocumentTest : public testing::Test {
-protected:
+  protected:
     const std::string shipped = read_file(QUILLET_DOC_PATH);
 };
 
@@ -51,7 +51,8 @@ TEST_F(CompanionDocumentTest, Variants) {
     EXPECT_TRUE(passes(swapped));  // a rearrangement keeps length and sum
     EXPECT_FALSE(passes(lf_only));
     EXPECT_TRUE(passes(shipped + "\x1A"));
-    EXPECT_TRUE(passes(shipped + "\x1A" "anything after it"));
+    EXPECT_TRUE(passes(shipped + "\x1A"
+                                 "anything after it"));
     EXPECT_FALSE(passes(shipped.substr(0, 50) + "\x1A" + shipped.substr(50)));
 }
 
@@ -59,7 +60,9 @@ TEST_F(CompanionDocumentTest, CountAndSum) {
     const std::pair<std::string, std::pair<int, int>> cases[] = {
         {"", {1, 26}},
         {"\x1A", {1, 26}},
-        {"\x1A" "abc", {1, 26}},
+        {"\x1A"
+         "abc",
+         {1, 26}},
         {"A", {1, 65}},
         {"AB\r\n", {4, 65 + 66 + 13 + 10}},
         {"\xFF\xFF", {2, 510}},

@@ -3,9 +3,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "qt/toolkit.h"
-#include "qt/check_form.h"
 #include "checkproc/check_message.h"
+#include "qt/check_form.h"
+#include "qt/toolkit.h"
 
 using namespace quillet;
 

@@ -43,8 +43,8 @@ class Window {
             shown_dialogs << dialog.objectName();
             return 1;
         });
-        previous_presenter = set_error_presenter(
-            [this](const ErrorReport&) { shown_dialogs << "error_report"; });
+        previous_presenter =
+            set_error_presenter([this](const ErrorReport&) { shown_dialogs << "error_report"; });
         load_currency_table();
         form = std::make_unique<Form1Window>();
         logic = std::make_unique<TForm1>(*form);

@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
-#include <chrono>
 #include <random>
 #include <string>
 
@@ -24,12 +22,10 @@ namespace {
 
 using test::read_file;
 using test::table_of;
-using test::TempDir;
 
 using SaveDurabilityTest = test::TableFileTest;
 
-// Killing a saving child and reading a process's peak memory are done the POSIX way here; the
-// Windows build does without these two.
+// Killing a saving child is done the POSIX way here; the Windows build does without it.
 #ifndef _WIN32
 TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
     const std::string old_table = table_of(100);
@@ -72,47 +68,7 @@ TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
     // The kills must also have hit after some saves, or the test proved nothing.
     EXPECT_GT(saw_new, 30);
 }
-
-long peak_resident_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-TEST_F(SaveDurabilityTest, HugeLineReadsInBoundedMemory) {
-    std::string huge(50 * 1024 * 1024, 'x');
-    huge += "\r\nLeft\r\nRight\r\n1.5\r\n";
-    use_table(huge);
-    huge.clear();
-    huge.shrink_to_fit();
-    // Measured in a child of its own, whose peak is not that of the tests before.
-    EXPECT_EXIT(
-        {
-            const long before = peak_resident_kib();
-            load_currency_table();
-            save_currency_table(0);
-            const long grown = peak_resident_kib() - before;
-            std::exit(record_count == 1 && left_currency_text == "Left" && grown < 8 * 1024 ? 0
-                                                                                            : 1);
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EQ(read_file(config_file_name),
-              std::string(250, 'x') + "\r\nLeft\r\nRight\r\n" + factor_text(1.5) + "\r\n");
-}
 #endif
-
-TEST_F(SaveDurabilityTest, MillionRecordsAreRefusedAtOnce) {
-    std::string records;
-    records.reserve(27'000'000);
-    for (int i = 0; i < 1'000'000; ++i) {
-        records += "------------\r\n ??\r\n ??\r\n0\r\n";
-    }
-    use_table(records);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EXIT(load_currency_table(), testing::ExitedWithCode(2),
-                "  To many currencies in configfile");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-}
 
 }  // namespace
 }  // namespace quillet

@@ -1,10 +1,15 @@
+// What Qt delivers to the converter: real key clicks and pastes, the caret after the program's
+// own writes, focus moves that are exits, the list's pick against an edit of its text, key
+// preview for Alt+X, and the close event. The handlers' logic itself is tested in the core
+// suite through a fake window.
+
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QtTest>
 
-#include "qt/toolkit.h"
 #include "converter/number_format.h"
+#include "qt/toolkit.h"
 #include "qt/window_fixture.h"
 #include "table/factor_text.h"
 
@@ -48,7 +53,7 @@ std::string pair_with_factor(const std::string& factor) {
 
 }  // namespace
 
-class HandlersTest : public QObject {
+class Form1EventsTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -60,7 +65,6 @@ class HandlersTest : public QObject {
     void invalidAmountTurnsIntoZero();
     void rightAmountConvertsBack_data();
     void rightAmountConvertsBack();
-    void factorTypedMovesTheRightAmount();
     void pickingAPairSavesAndSwitches();
     void listTextEditKeepsThePair();
     void leavingANameFieldSavesAndRefills();
@@ -70,11 +74,10 @@ class HandlersTest : public QObject {
     void closingSavesOnce();
     void numbersTooLargeAreRefused_data();
     void numbersTooLargeAreRefused();
-    void factorBeyondRangeInTheFileStopsTheHandler();
     void pastedLineBreaksKeepTheFileWellFormed();
 };
 
-void HandlersTest::leftAmountConverts_data() {
+void Form1EventsTest::leftAmountConverts_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
@@ -83,19 +86,11 @@ void HandlersTest::leftAmountConverts_data() {
                                    << "1,5"
                                    << "1,5"
                                    << "    3.000";
-    QTest::newRow("decimal point") << "2"
-                                   << "1.5"
-                                   << "1.5"
-                                   << "    3.000";
     // A lone "-" is no number, so a negative amount cannot be typed sign first.
     QTest::newRow("minus typed first") << "0.5"
                                        << "-4"
                                        << "04"
                                        << "    2.000";
-    QTest::newRow("large") << "1000"
-                           << "123456"
-                           << "123456"
-                           << "123456000.000";
     // "1e" is no number: the field turns into "0" and typing goes on after it.
     QTest::newRow("exponent typed letter by letter") << "2"
                                                      << "1e3"
@@ -103,7 +98,7 @@ void HandlersTest::leftAmountConverts_data() {
                                                      << "    6.000";
 }
 
-void HandlersTest::leftAmountConverts() {
+void Form1EventsTest::leftAmountConverts() {
     QFETCH(QString, factor);
     QFETCH(QString, typed);
     QFETCH(QString, left_shown);
@@ -116,19 +111,16 @@ void HandlersTest::leftAmountConverts() {
     QVERIFY(w.shown_dialogs.isEmpty());
 }
 
-void HandlersTest::invalidAmountTurnsIntoZero_data() {
+void Form1EventsTest::invalidAmountTurnsIntoZero_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("pasted");
     QTest::newRow("letters") << "abc" << false;
-    QTest::newRow("lone minus") << "-" << false;
-    QTest::newRow("lone plus") << "+" << false;
-    QTest::newRow("trailing blank") << "5 " << false;
     QTest::newRow("cleared") << "" << false;
     QTest::newRow("grouping comma with point") << "1,234.5" << true;
     QTest::newRow("tab before the number") << "\t5" << true;
 }
 
-void HandlersTest::invalidAmountTurnsIntoZero() {
+void Form1EventsTest::invalidAmountTurnsIntoZero() {
     QFETCH(QString, text);
     QFETCH(bool, pasted);
     Window w(pair_with_factor("2"));
@@ -145,7 +137,7 @@ void HandlersTest::invalidAmountTurnsIntoZero() {
     QCOMPARE(w.form->E_right_currency_value->text(), QString("    0.000"));
 }
 
-void HandlersTest::rightAmountConvertsBack_data() {
+void Form1EventsTest::rightAmountConvertsBack_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
@@ -153,21 +145,12 @@ void HandlersTest::rightAmountConvertsBack_data() {
     QTest::newRow("factor 2") << "2"
                               << "10"
                               << "    5.000" << 5.0;
-    QTest::newRow("factor 0.0001 still divides") << "0.0001"
-                                                 << "1"
-                                                 << " 10000.000" << 10000.0;
     QTest::newRow("factor 0") << "0"
                               << "1"
                               << " error" << 7.0;
-    QTest::newRow("negative factor") << "-2"
-                                     << "1"
-                                     << " error" << 7.0;
-    QTest::newRow("below 0.0001") << "0.00009"
-                                  << "1"
-                                  << " error" << 7.0;
 }
 
-void HandlersTest::rightAmountConvertsBack() {
+void Form1EventsTest::rightAmountConvertsBack() {
     QFETCH(QString, factor);
     QFETCH(QString, typed);
     QFETCH(QString, left_shown);
@@ -184,19 +167,7 @@ void HandlersTest::rightAmountConvertsBack() {
     QCOMPARE(right_currency_value, 3 * factor.toDouble());
 }
 
-void HandlersTest::factorTypedMovesTheRightAmount() {
-    Window w(pair_with_factor("2"));
-    QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "2");
-    type_over(w.form->E_conversie_factor, "3,5");
-    QCOMPARE(conversie_factor, 3.5);
-    QCOMPARE(w.form->E_right_currency_value->text(), QString("    7.000"));
-    // Neither the left amount nor the factor field is rewritten while typing.
-    QCOMPARE(w.form->E_left_currency_value->text(), QString("2"));
-    QCOMPARE(w.form->E_conversie_factor->text(), QString("3,5"));
-}
-
-void HandlersTest::pickingAPairSavesAndSwitches() {
+void Form1EventsTest::pickingAPairSavesAndSwitches() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
     type_over(w.form->E_left_currency_value, "2");
@@ -215,7 +186,7 @@ void HandlersTest::pickingAPairSavesAndSwitches() {
     QCOMPARE(w.form->E_right_currency_value->text(), QString("    6.000"));
 }
 
-void HandlersTest::listTextEditKeepsThePair() {
+void Form1EventsTest::listTextEditKeepsThePair() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
     QVERIFY(focus(w.form->CB_currencies));
@@ -235,7 +206,7 @@ void HandlersTest::listTextEditKeepsThePair() {
              record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
 }
 
-void HandlersTest::leavingANameFieldSavesAndRefills() {
+void Form1EventsTest::leavingANameFieldSavesAndRefills() {
     Window w(pair_with_factor("2") + record("CHF", "SEK", "5"));
     QVERIFY(w.show());
     QVERIFY(focus(w.form->CB_currencies));
@@ -256,7 +227,7 @@ void HandlersTest::leavingANameFieldSavesAndRefills() {
     QCOMPARE(w.form->E_conversie_factor->text(), QString("3.00000"));
 }
 
-void HandlersTest::redisplayNeverReplacesTheFactor() {
+void Form1EventsTest::redisplayNeverReplacesTheFactor() {
     Window w(pair_with_factor("1234.56"));
     QVERIFY(w.show());
     type_over(w.form->E_left_currency_value, "1");
@@ -272,7 +243,7 @@ void HandlersTest::redisplayNeverReplacesTheFactor() {
                             record("GBP", "JPY", factor_text(3)));
 }
 
-void HandlersTest::altX_data() {
+void Form1EventsTest::altX_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("ends");
     QTest::newRow("Alt+X") << int(Qt::AltModifier) << true;
@@ -282,7 +253,7 @@ void HandlersTest::altX_data() {
     QTest::newRow("Ctrl+X") << int(Qt::ControlModifier) << false;
 }
 
-void HandlersTest::altX() {
+void Form1EventsTest::altX() {
     QFETCH(int, modifiers);
     QFETCH(bool, ends);
     const std::string before = pair_with_factor("2");
@@ -295,7 +266,7 @@ void HandlersTest::altX() {
     QCOMPARE(w.table() != before, ends);
 }
 
-void HandlersTest::closingSavesOnce() {
+void Form1EventsTest::closingSavesOnce() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
     type_over(w.form->E_left_currency_text, "Euro");
@@ -310,28 +281,16 @@ void HandlersTest::closingSavesOnce() {
     QCOMPARE(w.table(), std::string("marker"));
 }
 
-void HandlersTest::numbersTooLargeAreRefused_data() {
+void Form1EventsTest::numbersTooLargeAreRefused_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pasted");
     QTest::newRow("typed amount beyond a double") << "2"
                                                   << "E_left_currency_value"
                                                   << "1e999";
-    QTest::newRow("product beyond a double") << "10"
-                                             << "E_left_currency_value"
-                                             << "1e308";
-    QTest::newRow("quotient beyond a double") << "0.001"
-                                              << "E_right_currency_value"
-                                              << "1e306";
-    QTest::newRow("factor beyond a double") << "2"
-                                            << "E_conversie_factor"
-                                            << "-1e999";
-    QTest::newRow("new factor times the amount beyond a double") << "2"
-                                                                 << "E_conversie_factor"
-                                                                 << "1e308";
 }
 
-void HandlersTest::numbersTooLargeAreRefused() {
+void Form1EventsTest::numbersTooLargeAreRefused() {
     QFETCH(QString, factor);
     QFETCH(QString, field);
     QFETCH(QString, pasted);
@@ -351,22 +310,7 @@ void HandlersTest::numbersTooLargeAreRefused() {
     QCOMPARE(w.form->E_right_currency_value->text(), QString::fromStdString(amount_text(right)));
 }
 
-void HandlersTest::factorBeyondRangeInTheFileStopsTheHandler() {
-    Window w(pair_with_factor("2") + record("CHF", "SEK", "5"));
-    QVERIFY(w.show());
-    // Another program breaks the table while we run.
-    const std::string broken = pair_with_factor("2") + record("CHF", "SEK", "1e999");
-    w.write_table(broken);
-    QVERIFY(focus(w.form->CB_currencies));
-    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
-    QCOMPARE(w.shown_dialogs, QStringList{"error_report"});
-    QCOMPARE(w.table(), broken);
-    QCOMPARE(current_record, 1);
-    QCOMPARE(w.form->E_left_currency_text->text(), QString("EUR"));
-    QVERIFY(w.check_dialog.messages.empty());
-}
-
-void HandlersTest::pastedLineBreaksKeepTheFileWellFormed() {
+void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
     paste_over(w.form->E_left_currency_text, QString("New\nYork\r\x1A$"));
@@ -384,5 +328,5 @@ void HandlersTest::pastedLineBreaksKeepTheFileWellFormed() {
              record(first_name, "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
 }
 
-QTEST_MAIN(HandlersTest)
-#include "tst_handlers.moc"
+QTEST_MAIN(Form1EventsTest)
+#include "tst_form1_events.moc"

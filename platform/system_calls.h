@@ -1,0 +1,30 @@
+#pragma once
+
+// The system calls of a save, each of which a test can make fail inside its own process: no
+// root, no tracer, and the same tests on every system, Wine included. In the program nothing
+// is ever injected.
+
+#include <functional>
+
+namespace quillet::platform {
+
+enum class SystemCall {
+    create_temporary,  // the new copy beside the table is created
+    write,             // the new content is written to it
+    sync,              // it is flushed to the disk
+    close,             // it is closed
+    rename,            // it is renamed over the table
+};
+
+// Asked before each of these calls: 0 lets the call go ahead; any other value is the system's
+// error code that the call fails with instead (a close is made all the same, as a failed
+// close still lets go of the file).
+using FailureInjector = std::function<int(SystemCall)>;
+
+// Installs an injector; returns the one it replaces. An empty one injects nothing.
+FailureInjector set_failure_injector(FailureInjector injector);
+
+// The failure to inject into a call, or 0.
+int injected_failure(SystemCall call);
+
+}  // namespace quillet::platform
