@@ -2,6 +2,7 @@
 
 #include "platform/command_line.h"
 #include "platform/system_calls.h"
+#include "platform/windows/utf16.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -18,8 +19,9 @@
 #include <utility>
 #include <vector>
 
-// Paths and texts are 8-bit strings in the system's ANSI code page throughout, so the "A"
-// functions are used: a table name typed on the command line reaches CreateFileA unchanged.
+// Paths and system texts are UTF-8 inside the program and go to and from the system through
+// the Unicode ("W") functions, so any name the file system can hold can be opened, whatever
+// the user's ANSI code page; the conversion happens here and nowhere else.
 
 namespace quillet::platform {
 namespace {
@@ -86,18 +88,19 @@ int with_retries(Call call) {
 
 // Where the directory part of a path ends: after its last backslash, slash or drive colon,
 // so that "C:t" keeps its temporary file on drive C: too.
-std::size_t name_start(const std::string& path) {
-    const auto last = path.find_last_of("\\/:");
-    return last == std::string::npos ? 0 : last + 1;
+std::size_t name_start(const std::wstring& path) {
+    const auto last = path.find_last_of(L"\\/:");
+    return last == std::wstring::npos ? 0 : last + 1;
 }
 
-std::string temporary_name_for(const std::string& target) {
+std::wstring temporary_name_for(const std::wstring& target) {
     static std::atomic<unsigned> counter{0};
     const std::size_t start = name_start(target);
-    const std::string suffix =
-        ".~" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) + ".tmp";
-    // The 8-bit functions take paths of fewer than MAX_PATH characters; the table's own name
-    // is shortened to make room for the suffix rather than let the save fail for length.
+    const std::wstring suffix = L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(counter++) + L".tmp";
+    // Paths without the long-path prefix must stay below MAX_PATH UTF-16 units; the table's
+    // own name is shortened to make room for the suffix rather than let the save fail for
+    // length.
     const std::size_t room = MAX_PATH - 1;
     const std::size_t used = start + suffix.size();
     const std::size_t keep = used < room ? std::min(room - used, target.size() - start) : 0;
@@ -114,17 +117,40 @@ bool ends_directory(char c) {
     return c == '\\' || c == ':';
 }
 
+std::wstring to_utf16(std::string_view utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(utf8.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring result(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, result.data(), length);
+    return result;
+}
+
+std::string to_utf8(std::wstring_view utf16) {
+    if (utf16.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(utf16.size());
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), size, result.data(), length, nullptr, nullptr);
+    return result;
+}
+
 std::string executable_path() {
-    std::vector<char> buffer(MAX_PATH);
+    std::vector<wchar_t> buffer(MAX_PATH);
     // Up to the longest path the system has; a result that fills the buffer may be cut.
     while (buffer.size() <= 32768) {
         const DWORD size = static_cast<DWORD>(buffer.size());
-        const DWORD length = ::GetModuleFileNameA(nullptr, buffer.data(), size);
+        const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
         if (length == 0) {
             return {};
         }
         if (length < size) {
-            return std::string(buffer.data(), length);
+            return to_utf8({buffer.data(), length});
         }
         buffer.resize(buffer.size() * 2);
     }
@@ -134,33 +160,35 @@ std::string executable_path() {
 std::string current_directory() {
     // The directory may change between asking for the size and reading it; ask again then.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const DWORD needed = ::GetCurrentDirectoryA(0, nullptr);
+        const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
         if (needed == 0) {
             return {};
         }
-        std::vector<char> buffer(needed);
-        const DWORD length = ::GetCurrentDirectoryA(needed, buffer.data());
+        std::vector<wchar_t> buffer(needed);
+        const DWORD length = ::GetCurrentDirectoryW(needed, buffer.data());
         if (length == 0) {
             return {};
         }
         if (length < needed) {
-            return std::string(buffer.data(), length);
+            return to_utf8({buffer.data(), length});
         }
     }
     return {};
 }
 
 std::string error_description(int code) {
-    char buffer[256];
-    // A text that does not fit makes the call fail, which gives the empty description too.
+    wchar_t buffer[256];
     const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                          static_cast<DWORD>(code), MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT),
-                         buffer, sizeof buffer, nullptr);
-    if (length == 0 || length >= sizeof buffer) {
+                         buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
+    if (length == 0 || length >= std::size(buffer)) {
         return {};
     }
-    return std::string(buffer, length);
+    // The limit is on the UTF-8 text the program shows: a description in a language whose
+    // letters take several bytes may fit the system's buffer and still be too long.
+    std::string description = to_utf8({buffer, length});
+    return description.size() <= 255 ? description : std::string();
 }
 
 int file_not_found_code() {
@@ -170,12 +198,14 @@ int file_not_found_code() {
 std::vector<std::string> command_line_arguments(int /*argc*/, char** /*argv*/) {
     // The C runtime's argv follows other quoting rules (backslashes escape quotes there);
     // the program splits the line the system keeps by its own rule instead.
-    return split_command_line(::GetCommandLineA());
+    // Split after the conversion: every byte of a multi-byte UTF-8 sequence is above 127, so
+    // only blanks, control characters and quotes separate arguments, as in the UTF-16 line.
+    return split_command_line(to_utf8(::GetCommandLineW()));
 }
 
 std::uintptr_t code_offset(const void* address) {
     return reinterpret_cast<std::uintptr_t>(address) -
-           reinterpret_cast<std::uintptr_t>(::GetModuleHandleA(nullptr));
+           reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
 }
 
 // ---------------------------------------------------------------- InputFile
@@ -189,8 +219,8 @@ int InputFile::open(const std::string& path) {
     error_ = 0;
     // Sharing reading only: others may read along, nobody may write while we read, and the
     // open fails with a sharing violation when someone already holds the file for writing.
-    const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return last_error();
     }
@@ -235,7 +265,7 @@ void InputFile::close() {
 //
 // Symbolic links need nothing of their own here: tables on Windows are not reached through
 // links in practice, and creating one takes rights a normal user lacks. The open follows a
-// link like any CreateFileA; the final rename would replace the link itself.
+// link like any CreateFileW; the final rename would replace the link itself.
 
 ReplacementFile::~ReplacementFile() {
     discard();
@@ -254,8 +284,8 @@ int ReplacementFile::open(const std::string& path) {
     // lock on POSIX systems, the hold does not keep the file from being renamed or deleted.
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     const HANDLE lock =
-        ::CreateFileA(target_.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ::CreateFileW(to_utf16(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (lock != INVALID_HANDLE_VALUE) {
         lock_ = stored(lock);
         BY_HANDLE_FILE_INFORMATION info{};
@@ -278,9 +308,9 @@ int ReplacementFile::open(const std::string& path) {
         return code;
     }
 
-    temporary_ = temporary_name_for(target_);
+    temporary_ = to_utf8(temporary_name_for(to_utf16(target_)));
     const HANDLE file = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
-        return ::CreateFileA(temporary_.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        return ::CreateFileW(to_utf16(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                              CREATE_NEW, attributes, nullptr);
     });
     if (file == INVALID_HANDLE_VALUE) {
@@ -339,9 +369,9 @@ int ReplacementFile::commit() {
     // lack; Wine answers access denied), so our hold on the table ends here. Anyone who opens
     // the table between here and the rename makes the rename fail while they hold it: the
     // retries wait out a short look by a scanner or a reader; a longer hold fails the save
-    // and leaves the old table as it is. ReplaceFileA is not used: it would keep the old
+    // and leaves the old table as it is. ReplaceFileW is not used: it would keep the old
     // file's access list too, but Wine's version drops the attributes (a hidden table comes
-    // back visible) and, unlike MoveFileExA, goes ahead over a file we still hold, so tests
+    // back visible) and, unlike MoveFileExW, goes ahead over a file we still hold, so tests
     // run under Wine would say little about Windows.
     if (lock_ != no_handle) {
         ::CloseHandle(handle_of(lock_));
@@ -350,7 +380,8 @@ int ReplacementFile::commit() {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | (sync_to_disk() ? MOVEFILE_WRITE_THROUGH : 0);
     if (const int failed = with_retries([&] {
             return checked(SystemCall::rename, FALSE, [&] {
-                       return ::MoveFileExA(temporary_.c_str(), target_.c_str(), flags);
+                       return ::MoveFileExW(to_utf16(temporary_).c_str(), to_utf16(target_).c_str(),
+                                            flags);
                    }) != 0;
         });
         failed != 0) {
@@ -368,7 +399,7 @@ void ReplacementFile::discard() {
         handle_ = no_handle;
     }
     if (!temporary_.empty()) {
-        with_retries([&] { return ::DeleteFileA(temporary_.c_str()) != 0; });
+        with_retries([&] { return ::DeleteFileW(to_utf16(temporary_).c_str()) != 0; });
         temporary_.clear();
     }
     if (lock_ != no_handle) {

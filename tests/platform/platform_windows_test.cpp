@@ -15,6 +15,7 @@
 #include "base/locations.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/windows/utf16.h"
 #include "test_support.h"
 
 namespace quillet::platform {
@@ -33,6 +34,8 @@ constexpr const char* arguments_report_variable = "QUILLET_TEST_ARGUMENTS_TO";
         return false;
     }
     std::ofstream out(report, std::ios::binary);
+    // Where it runs from and in, then what it was given.
+    out << executable_path() << '\n' << current_directory() << '\n';
     for (const std::string& argument : command_line_arguments(0, nullptr)) {
         out << argument << '\n';
     }
@@ -46,14 +49,14 @@ std::size_t files_in(const TempDir& dir) {
 }
 
 DWORD attributes_of(const std::string& path) {
-    return ::GetFileAttributesA(path.c_str());
+    return ::GetFileAttributesW(to_utf16(path).c_str());
 }
 
 // A handle some other program holds on the file, with the access and sharing given.
 class ForeignHandle {
   public:
     ForeignHandle(const std::string& path, DWORD access, DWORD share)
-        : handle_(::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+        : handle_(::CreateFileW(to_utf16(path).c_str(), access, share, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     ~ForeignHandle() { release(); }
     ForeignHandle(const ForeignHandle&) = delete;
@@ -75,13 +78,21 @@ class ForeignHandle {
 class CurrentDirectoryGuard {
   public:
     CurrentDirectoryGuard() : saved_(current_directory()) {}
-    ~CurrentDirectoryGuard() { ::SetCurrentDirectoryA(saved_.c_str()); }
+    ~CurrentDirectoryGuard() { ::SetCurrentDirectoryW(to_utf16(saved_).c_str()); }
     CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
     CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
 
   private:
     std::string saved_;
 };
+
+// What the system reports as the current directory while it is the test's directory (the
+// temporary folder may be reached through a short or differently cased name).
+std::string current_directory_of(const TempDir& dir) {
+    CurrentDirectoryGuard guard;
+    ::SetCurrentDirectoryW(to_utf16(dir.path()).c_str());
+    return current_directory();
+}
 
 TEST(WindowsPlatformTest, ErrorDescriptionIsTheSystemsText) {
     // The text itself differs between Windows versions, languages and Wine; its form does not.
@@ -112,14 +123,14 @@ TEST(WindowsPlatformTest, ProgramDirectoryComesFromTheExecutablesPath) {
 TEST(WindowsPlatformTest, StartDirectoryAtADrivesRoot) {
     TempDir dir;  // outlives the guard: Windows deletes no directory that is still current
     CurrentDirectoryGuard guard;
-    ASSERT_TRUE(::SetCurrentDirectoryA("C:\\"));
+    ASSERT_TRUE(::SetCurrentDirectoryW(L"C:\\"));
     init_locations();
     EXPECT_EQ(current_directory(), "C:\\");
     EXPECT_EQ(start_dir, "C:\\");
     // The system keeps the root's backslash; joining adds one more.
     EXPECT_EQ(join_path(start_dir, default_table_name), "C:\\\\quillet.cfg");
 
-    ASSERT_TRUE(::SetCurrentDirectoryA(dir.path().c_str()));
+    ASSERT_TRUE(::SetCurrentDirectoryW(to_utf16(dir.path()).c_str()));
     init_locations();
     EXPECT_TRUE(std::filesystem::equivalent(start_dir, dir.path())) << start_dir;
 }
@@ -143,7 +154,7 @@ TEST(WindowsPlatformTest, DoubledBackslashStillNamesTheFile) {
 }
 
 TEST(WindowsPlatformTest, CodeOffsetIsWithinTheImage) {
-    const auto base = reinterpret_cast<const char*>(::GetModuleHandleA(nullptr));
+    const auto base = reinterpret_cast<const char*>(::GetModuleHandleW(nullptr));
     const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(
         base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
     const std::uintptr_t image_size = headers->OptionalHeader.SizeOfImage;
@@ -164,30 +175,60 @@ TEST(WindowsPlatformDeathTest, ExitProcessEndsWithTheCodeAfterFlushing) {
         testing::ExitedWithCode(7), "last words");
 }
 
-TEST(WindowsCommandLineTest, ArgumentsComeFromTheSystemsCommandLine) {
+// Runs a copy of this program that writes down its executable's path, its current directory
+// and its arguments, one a line, as UTF-8. The command line goes to the system as UTF-16.
+std::string report_of_child(const std::string& executable, const std::string& line,
+                            const std::string& directory) {
     TempDir dir;
     const std::string report = dir.path("arguments");
-    const std::string executable = executable_path();
-    // The C runtime would keep the empty argument and read the last backslash as escaping
-    // the quote; the program's rule drops the one and keeps the other.
-    std::string line = "\"" + executable + "\"  \"My Rates.cfg\" a\"b c\"d \"\" \"C:\\Tables\\\"";
-
-    ASSERT_EQ(::_putenv_s(arguments_report_variable, report.c_str()), 0);
-    STARTUPINFOA startup{};
+    EXPECT_EQ(::_putenv_s(arguments_report_variable, report.c_str()), 0);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION child{};
-    const BOOL started = ::CreateProcessA(executable.c_str(), line.data(), nullptr, nullptr, FALSE,
-                                          0, nullptr, nullptr, &startup, &child);
+    std::wstring wide_line = to_utf16(line);
+    const BOOL started =
+        ::CreateProcessW(to_utf16(executable).c_str(), wide_line.data(), nullptr, nullptr, FALSE, 0,
+                         nullptr, to_utf16(directory).c_str(), &startup, &child);
     ::_putenv_s(arguments_report_variable, "");
-    ASSERT_TRUE(started) << ::GetLastError();
-    ASSERT_EQ(::WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
+    if (!started) {
+        ADD_FAILURE() << "CreateProcessW: " << ::GetLastError();
+        return {};
+    }
+    EXPECT_EQ(::WaitForSingleObject(child.hProcess, 60000), WAIT_OBJECT_0);
     DWORD exit_code = 1;
     ::GetExitCodeProcess(child.hProcess, &exit_code);
     ::CloseHandle(child.hThread);
     ::CloseHandle(child.hProcess);
-    ASSERT_EQ(exit_code, 0u);
+    EXPECT_EQ(exit_code, 0u);
+    return read_file(report);
+}
 
-    EXPECT_EQ(read_file(report), executable + "\nMy Rates.cfg\nab cd\nC:\\Tables\\\n");
+TEST(WindowsCommandLineTest, ArgumentsComeFromTheSystemsCommandLine) {
+    TempDir dir;
+    const std::string executable = executable_path();
+    // The C runtime would keep the empty argument and read the last backslash as escaping
+    // the quote; the program's rule drops the one and keeps the other.
+    const std::string line =
+        "\"" + executable + "\"  \"My Rates.cfg\" a\"b c\"d \"\" \"C:\\Tables\\\"";
+    EXPECT_EQ(report_of_child(executable, line, dir.path()),
+              executable + "\n" + current_directory_of(dir) + "\n" + executable +
+                  "\nMy Rates.cfg\nab cd\nC:\\Tables\\\n");
+}
+
+TEST(WindowsCommandLineTest, NonAsciiNamesArriveAsUtf8) {
+    // A program folder, a start folder and a table name with letters outside any one ANSI
+    // code page: each reaches the program whole, as UTF-8.
+    TempDir dir;
+    const std::string program_folder = dir.path() + "\\Programme \xC3\xBC\xE2\x82\xAC";
+    const std::string start_folder = dir.path() + "\\Start \xC3\xB6 \xE5\x86\x86";
+    ASSERT_TRUE(::CreateDirectoryW(to_utf16(program_folder).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(to_utf16(start_folder).c_str(), nullptr));
+    const std::string copy = program_folder + "\\quillet_core_tests.exe";
+    ASSERT_TRUE(::CopyFileW(to_utf16(executable_path()).c_str(), to_utf16(copy).c_str(), TRUE));
+    const std::string table = "K\xC3\xA4se \xE2\x82\xAC\xF0\x9F\x92\xB6.cfg";
+
+    EXPECT_EQ(report_of_child(copy, "\"" + copy + "\" \"" + table + "\"", start_folder),
+              copy + "\n" + start_folder + "\n" + copy + "\n" + table + "\n");
 }
 
 TEST(WindowsInputFileTest, ReadsTheWholeFile) {
@@ -233,7 +274,7 @@ TEST(WindowsReplacementFileTest, KeepsTheAttributesWithOrWithoutSync) {
         set_sync_to_disk(sync);
         TempDir dir;
         const std::string table = dir.write("t", "old");
-        ASSERT_TRUE(::SetFileAttributesA(table.c_str(), FILE_ATTRIBUTE_HIDDEN));
+        ASSERT_TRUE(::SetFileAttributesW(to_utf16(table).c_str(), FILE_ATTRIBUTE_HIDDEN));
         ReplacementFile file;
         ASSERT_EQ(file.open(table), 0);
         ASSERT_EQ(file.write("new", 3), 0);
@@ -251,9 +292,9 @@ TEST(WindowsReplacementFileTest, KeepsTheAttributesWithOrWithoutSync) {
 }
 
 TEST(WindowsReplacementFileTest, TableNameNearThePathLimitIsSaved) {
-    // The 8-bit functions take no path of MAX_PATH (260) characters or more, and the program
-    // cuts table names only to 250: the temporary file beside a table whose name nearly
-    // reaches the limit must still fit.
+    // Without the long-path prefix the system takes no path of MAX_PATH (260) UTF-16 units or
+    // more: the temporary file beside a table whose name nearly reaches the limit must still
+    // fit.
     TempDir dir;
     const std::string table = dir.write(std::string(255 - dir.path().size() - 1, 'n'), "old");
     ASSERT_EQ(table.size(), 255u);
@@ -268,14 +309,14 @@ TEST(WindowsReplacementFileTest, TableNameNearThePathLimitIsSaved) {
 TEST(WindowsReplacementFileTest, ReadOnlyFileIsRefusedBeforeAnythingIsWritten) {
     TempDir dir;
     const std::string table = dir.write("t", "old");
-    ASSERT_TRUE(::SetFileAttributesA(table.c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(::SetFileAttributesW(to_utf16(table).c_str(), FILE_ATTRIBUTE_READONLY));
     ReplacementFile file;
     EXPECT_EQ(file.open(table), ERROR_ACCESS_DENIED);
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(files_in(dir), 1u);
     EXPECT_EQ(read_file(table), "old");
     EXPECT_NE(attributes_of(table) & FILE_ATTRIBUTE_READONLY, 0u);
-    ::SetFileAttributesA(table.c_str(), FILE_ATTRIBUTE_NORMAL);  // lets the directory go
+    ::SetFileAttributesW(to_utf16(table).c_str(), FILE_ATTRIBUTE_NORMAL);  // lets the directory go
 }
 
 TEST(WindowsReplacementFileTest, TableHeldByAnotherProgramFailsTheCommitCleanly) {
@@ -320,6 +361,56 @@ TEST(WindowsReplacementFileTest, CommitWaitsOutAShortHold) {
     EXPECT_EQ(code, 0);
     EXPECT_EQ(read_file(table), "new");
     EXPECT_EQ(files_in(dir), 1u);
+}
+
+TEST(WindowsFilesTest, NonAsciiPathsAreTheSystemsOwnNames) {
+    TempDir dir;
+    // "nödir\\Wechselkurse €円.cfg": letters of three code pages, and one outside the BMP.
+    const std::string folder = dir.path() + "\\n\xC3\xB6" "dir";
+    const std::string table =
+        folder + "\\Wechselkurse \xE2\x82\xAC\xE5\x86\x86\xF0\x9F\x92\xB6.cfg";
+    const std::wstring wide_table =
+        to_utf16(dir.path()) + L"\\n\u00F6dir\\Wechselkurse \u20AC\u5186\U0001F4B6.cfg";
+    ASSERT_EQ(to_utf16(table), wide_table);
+    ASSERT_EQ(to_utf8(wide_table), table);
+
+    InputFile reader;
+    EXPECT_EQ(reader.open(table), ERROR_PATH_NOT_FOUND);
+    ASSERT_TRUE(::CreateDirectoryW(to_utf16(folder).c_str(), nullptr));
+    EXPECT_EQ(reader.open(table), ERROR_FILE_NOT_FOUND);
+
+    ReplacementFile writer;
+    ASSERT_EQ(writer.open(table), 0);
+    ASSERT_EQ(writer.write("new", 3), 0);
+    ASSERT_EQ(writer.commit(), 0);
+    // The file on disk carries the name as given, and nothing else is left in its folder.
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(wide_table)));
+    EXPECT_EQ(std::distance(
+                  std::filesystem::directory_iterator(std::filesystem::path(to_utf16(folder))), {}),
+              1);
+
+    ASSERT_EQ(reader.open(table), 0);
+    char buffer[8];
+    EXPECT_EQ(reader.read(buffer, sizeof buffer), 3);
+    reader.close();
+
+    {
+        CurrentDirectoryGuard guard;
+        ASSERT_TRUE(::SetCurrentDirectoryW(to_utf16(folder).c_str()));
+        EXPECT_EQ(current_directory(), current_directory_of(dir) + "\\n\xC3\xB6" "dir");
+    }
+}
+
+TEST(WindowsFilesTest, Utf16ConversionsAtTheEdges) {
+    EXPECT_EQ(to_utf16(""), L"");
+    EXPECT_EQ(to_utf8(L""), "");
+    // Bytes that are no UTF-8 and a lone surrogate each become one replacement character.
+    EXPECT_EQ(to_utf16("a\xFF"
+                       "b"),
+              L"a\uFFFDb");
+    EXPECT_EQ(to_utf8(std::wstring(L"a") + wchar_t(0xD800) + L"b"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace
