@@ -1,0 +1,260 @@
+// What the Windows end-to-end tests ask of the running program from outside, as another
+// program in the same Wine prefix can: the texts of its controls (WM_GETTEXT), the focus, the
+// caret, the accessible names (MSAA), the visible windows; and what they do to it: a close
+// message, a file held open for writing. Each argument is a command; each prints one line,
+// UTF-8.
+//
+//   text ID          the text of the converter window's control ID
+//   selection ID     "start end first" of an edit: selection and first visible character
+//   focus            the ID of the control with the focus ("none" or "other:CLASS")
+//   items            the list's entries, separated by "|"
+//   name ID          "name|role|value" of the control's accessible object
+//   windows          the visible top-level windows: "class:title" separated by "|"
+//   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
+//   close            asks the converter window to close (WM_CLOSE), as its close box does
+//   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
+
+#include <oleacc.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/windows/utf16.h"
+#include "win32/accessible_name.h"
+#include "win32/control_ids.h"
+
+namespace {
+
+using quillet::platform::to_utf16;
+using quillet::platform::to_utf8;
+
+std::wstring text_of(HWND window) {
+    // WM_GETTEXT crosses processes; GetWindowText would not ask another program's control.
+    const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const auto copied = ::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                       reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+std::wstring class_of(HWND window) {
+    wchar_t name[256] = {};
+    ::GetClassNameW(window, name, 256);
+    return name;
+}
+
+HWND main_window() {
+    return ::FindWindowW(quillet::win32::main_window_class, L"Quillet");
+}
+
+struct Search {
+    int id;
+    HWND found;
+};
+
+HWND control(HWND parent, int id) {
+    Search search{id, nullptr};
+    ::EnumChildWindows(
+        parent,
+        [](HWND child, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            if (::GetDlgCtrlID(child) == wanted->id) {
+                wanted->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND converter_control(const char* id) {
+    const HWND window = main_window();
+    return window != nullptr ? control(window, std::atoi(id)) : nullptr;
+}
+
+std::wstring describe_focus(HWND top) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (top == nullptr || !::GetGUIThreadInfo(::GetWindowThreadProcessId(top, nullptr), &info) ||
+        info.hwndFocus == nullptr) {
+        return L"none";
+    }
+    HWND focus = info.hwndFocus;
+    // The text part of the list counts as the list.
+    if (::GetDlgCtrlID(focus) != quillet::win32::id_currencies &&
+        class_of(::GetParent(focus)) == L"ComboBox") {
+        focus = ::GetParent(focus);
+    }
+    if (::IsChild(top, focus) || focus == top) {
+        const int id = ::GetDlgCtrlID(focus);
+        return focus != top && id != 0 ? std::to_wstring(id) : L"other:" + class_of(focus);
+    }
+    return L"other:" + class_of(focus);
+}
+
+std::wstring accessible_description(HWND window) {
+    IAccessible* object = nullptr;
+    if (window == nullptr ||
+        FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                            quillet::win32::accessible_interface,
+                                            reinterpret_cast<void**>(&object)))) {
+        return L"(no accessible object)";
+    }
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    std::wstring result;
+    BSTR name = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr) {
+        result += name;
+        ::SysFreeString(name);
+    }
+    result += L"|";
+    VARIANT role;
+    ::VariantInit(&role);
+    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
+        result += std::to_wstring(role.lVal);
+    }
+    result += L"|";
+    BSTR value = nullptr;
+    if (SUCCEEDED(object->get_accValue(self, &value)) && value != nullptr) {
+        result += value;
+        ::SysFreeString(value);
+    }
+    object->Release();
+    return result;
+}
+
+std::wstring visible_windows() {
+    std::wstring list;
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            if (::IsWindowVisible(window)) {
+                auto* out = reinterpret_cast<std::wstring*>(data);
+                if (!out->empty()) {
+                    *out += L"|";
+                }
+                *out += class_of(window) + L":" + text_of(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list;
+}
+
+std::wstring check_dialog() {
+    const HWND dialog = ::FindWindowW(quillet::win32::check_dialog_class, nullptr);
+    if (dialog == nullptr || !::IsWindowVisible(dialog)) {
+        return L"(not showing)";
+    }
+    std::wstring buttons;
+    for (const int id : {IDOK, IDCANCEL}) {
+        const HWND button = ::GetDlgItem(dialog, id);
+        if (button != nullptr && ::IsWindowVisible(button)) {
+            buttons += (buttons.empty() ? L"" : L",") + text_of(button);
+        }
+    }
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    std::wstring focused;
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) &&
+        info.hwndFocus != nullptr && ::GetParent(info.hwndFocus) == dialog) {
+        focused = text_of(info.hwndFocus);
+    }
+    return text_of(dialog) + L"|" + text_of(control(dialog, quillet::win32::id_vraag1)) + L"|" +
+           text_of(control(dialog, quillet::win32::id_vraag2)) + L"|" + buttons + L"|" + focused;
+}
+
+int hold(const std::string& path, const std::string& mark) {
+    // Writing, and letting others only read: what an editor that has the table open does.
+    const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::printf("cannot hold: %lu\n", ::GetLastError());
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    const std::wstring wide_mark = to_utf16(mark);
+    for (int waited = 0;
+         waited < 120000 && ::GetFileAttributesW(wide_mark.c_str()) != INVALID_FILE_ATTRIBUTES;
+         waited += 50) {
+        ::Sleep(50);
+    }
+    ::CloseHandle(file);
+    return 0;
+}
+
+void print(const std::wstring& line) {
+    std::fputs((to_utf8(line) + "\n").c_str(), stdout);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::vector<std::string> arguments;
+    for (int k = 1; k < argc; ++k) {
+        arguments.push_back(to_utf8(argv[k]));
+    }
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& command = arguments[i];
+        const bool has_operand = i + 1 < arguments.size();
+        if (command == "text" && has_operand) {
+            const HWND window = converter_control(arguments[++i].c_str());
+            print(window != nullptr ? text_of(window) : L"(no control)");
+        } else if (command == "selection" && has_operand) {
+            const HWND edit = converter_control(arguments[++i].c_str());
+            DWORD start = 0;
+            DWORD end = 0;
+            ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                           reinterpret_cast<LPARAM>(&end));
+            // For a one-line edit field, the first character in view.
+            const auto first = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            print(std::to_wstring(start) + L" " + std::to_wstring(end) + L" " +
+                  std::to_wstring(first));
+        } else if (command == "focus") {
+            print(describe_focus(main_window()));
+        } else if (command == "items") {
+            const HWND list =
+                converter_control(std::to_string(quillet::win32::id_currencies).c_str());
+            std::wstring items;
+            const auto count = ::SendMessageW(list, CB_GETCOUNT, 0, 0);
+            for (LRESULT k = 0; k < count; ++k) {
+                const auto length =
+                    ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(k), 0);
+                std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+                ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(k),
+                               reinterpret_cast<LPARAM>(item.data()));
+                item.resize(static_cast<std::size_t>(length));
+                items += (k == 0 ? L"" : L"|") + item;
+            }
+            print(items);
+        } else if (command == "name" && has_operand) {
+            print(accessible_description(converter_control(arguments[++i].c_str())));
+        } else if (command == "windows") {
+            print(visible_windows());
+        } else if (command == "dialog") {
+            print(check_dialog());
+        } else if (command == "close") {
+            const HWND window = main_window();
+            print(window != nullptr && ::PostMessageW(window, WM_CLOSE, 0, 0) ? L"closing"
+                                                                              : L"(no window)");
+        } else if (command == "hold" && i + 2 < arguments.size()) {
+            const std::string path = arguments[i + 1];
+            const std::string mark = arguments[i + 2];
+            return hold(path, mark);
+        } else {
+            std::fprintf(stderr, "unknown command: %s\n", command.c_str());
+            return 2;
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}

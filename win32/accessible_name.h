@@ -1,0 +1,23 @@
+#pragma once
+
+// Names for screen readers. An edit field or a combo box has no caption of its own, so a
+// screen reader would only say "edit"; each control of the converter window answers the
+// accessibility interface (MSAA, and UI Automation through it) with a name of its own.
+
+#include <windows.h>
+
+namespace quillet::win32 {
+
+// Gives a control its accessible name; the text must outlive the control.
+void set_accessible_name(HWND control, const wchar_t* name);
+
+// Answers WM_GETOBJECT for a control with a name: the system's own accessible object for the
+// control, with the name in place of none. False when the control has no name or the request
+// is not for its client area; the message then goes on to the control itself.
+bool answer_accessibility(HWND control, WPARAM w, LPARAM l, LRESULT& result);
+
+// The interface identifier of IAccessible, declared here: mingw's import library can resolve
+// IID_IAccessible to an import thunk instead of the identifier.
+extern const IID accessible_interface;
+
+}  // namespace quillet::win32

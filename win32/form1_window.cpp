@@ -1,0 +1,581 @@
+#include "win32/form1_window.h"
+
+#include "converter/form1.h"
+#include "win32/accessible_name.h"
+#include "win32/control_ids.h"
+
+namespace quillet::win32 {
+namespace {
+
+constexpr DWORD window_style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD window_extended_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr int client_width = 398;
+constexpr int client_height = 225;
+
+// Posted when the notifications of a pick from the list are through.
+constexpr UINT picked_message = WM_APP + 1;
+
+// The list shows up to ten entries when it drops down.
+constexpr int list_item_height = 13;
+constexpr int list_rows = 10;
+
+bool is_name_field(HWND control) {
+    const auto id = ::GetDlgCtrlID(control);
+    return id == id_left_currency_text || id == id_right_currency_text;
+}
+
+// A character typed into a name field that the table cannot store is refused, with the
+// system's beep; a combining mark is first composed with the character before the caret.
+bool refuse_typed(HWND field, wchar_t character) {
+    if (character >= 0xD800 && character <= 0xDFFF) {
+        // Half of a character beyond the Basic Multilingual Plane, none of which the table
+        // can store: beep once, for the first half.
+        if (character <= 0xDBFF) {
+            ::MessageBeep(MB_OK);
+        }
+        return true;
+    }
+    if (character < L' ' || storable(character)) {
+        return false;
+    }
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    if (start == end && start > 0) {
+        const std::wstring text = window_text(field);
+        if (start <= text.size()) {
+            const std::wstring pair{text[start - 1], character};
+            const std::wstring one = composed(pair);
+            if (one.size() == 1 && storable(one[0])) {
+                ::SendMessageW(field, EM_SETSEL, start - 1, start);
+                ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
+                return true;
+            }
+        }
+    }
+    ::MessageBeep(MB_OK);
+    return true;
+}
+
+// A paste into a name field: what the table can store goes in, the rest is refused with a beep.
+void paste_storable(HWND field) {
+    std::wstring clipboard;
+    if (::IsClipboardFormatAvailable(CF_UNICODETEXT) && ::OpenClipboard(field)) {
+        if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+            if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+                clipboard = text;
+                ::GlobalUnlock(data);
+            }
+        }
+        ::CloseClipboard();
+    }
+    bool refused = false;
+    const std::wstring kept = storable_part(clipboard, refused);
+    if (refused) {
+        ::MessageBeep(MB_OK);
+    }
+    if (!kept.empty()) {
+        ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
+    }
+}
+
+LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
+    LRESULT answer = 0;
+    if (message == WM_GETOBJECT && answer_accessibility(field, w, l, answer)) {
+        return answer;
+    }
+    if (is_name_field(field)) {
+        if (message == WM_CHAR && refuse_typed(field, static_cast<wchar_t>(w))) {
+            return 0;
+        }
+        if (message == WM_PASTE) {
+            paste_storable(field);
+            return 0;
+        }
+    }
+    return ::CallWindowProcW(original, field, message, w, l);
+}
+
+LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
+    LRESULT answer = 0;
+    if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
+        return answer;
+    }
+    return ::CallWindowProcW(original, control, message, w, l);
+}
+
+const wchar_t* window_class() {
+    static const ATOM atom = [] {
+        WNDCLASSEXW kind{};
+        kind.cbSize = sizeof kind;
+        kind.lpfnWndProc = WindowObject::procedure;
+        kind.hInstance = ::GetModuleHandleW(nullptr);
+        kind.hIcon = ::LoadIconW(kind.hInstance, MAKEINTRESOURCEW(1));
+        kind.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        kind.lpszClassName = main_window_class;
+        return ::RegisterClassExW(&kind);
+    }();
+    return reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom));
+}
+
+}  // namespace
+
+Form1Window::Form1Window()
+    : gray_brush_(::CreateSolidBrush(gray)),
+      silver_brush_(::CreateSolidBrush(silver)),
+      yellow_brush_(::CreateSolidBrush(yellow)),
+      face_brush_(::GetSysColorBrush(COLOR_BTNFACE)) {
+    window_ = ::CreateWindowExW(window_extended_style, window_class(), L"Quillet", window_style,
+                                CW_USEDEFAULT, CW_USEDEFAULT, client_width, client_height, nullptr,
+                                nullptr, ::GetModuleHandleW(nullptr), this);
+
+    const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
+    const DWORD label = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX;
+
+    // Creation order is tab order (and, where controls overlap, the first is on top): the
+    // factor field lies over the yellow band of the two labels after it.
+    const HWND panel3 =
+        panel(window_, id_panel3, {20, 16, 389, 149}, ::GetSysColor(COLOR_BTNFACE), Bevel::raised);
+    const HWND panel1 = panel(panel3, id_panel1, {8, 8, 121, 121}, gray, Bevel::none);
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel1, id_left_currency_value, {4, 72, 105, 96});
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel1, id_left_currency_text, {4, 16, 105, 44});
+    const HWND panel2 = panel(panel3, id_panel2, {236, 8, 357, 121}, gray, Bevel::none);
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel2, id_right_currency_text, {8, 16, 113, 44});
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel2, id_right_currency_value, {8, 72, 113, 96});
+    create(L"EDIT", L"", edit, 0, panel3, id_conversie_factor, {152, 85, 209, 105});
+    create(L"STATIC", L"  x", label | SS_LEFT | SS_CENTERIMAGE, 0, panel3, id_label1,
+           {128, 80, 185, 105});
+    create(L"STATIC", L"   ------>", label | SS_RIGHT | SS_CENTERIMAGE, 0, panel3, id_label2,
+           {168, 80, 231, 105});
+
+    const HWND panel4 = panel(window_, id_panel4, {20, 168, 377, 205}, gray, Bevel::none);
+    const HWND list = create(L"COMBOBOX", L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS |
+                                 CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                             0, panel4, id_currencies, {56, 8, 297, 29});
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    if (::GetComboBoxInfo(list, &parts)) {
+        list_edit_ = parts.hwndItem;
+    }
+
+    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFT, 0, window_, id_label3, {0, 217, 44, 225});
+    create(L"STATIC", L"runtime", label | SS_RIGHT, 0, window_, id_copyright, {360, 216, 386, 224});
+
+    for (const int id : {id_left_currency_text, id_left_currency_value, id_right_currency_text,
+                         id_right_currency_value, id_conversie_factor}) {
+        // No length limit: the system's default of 32767 characters would cut a long paste.
+        ::SendMessageW(find(id), EM_SETLIMITTEXT, 0, 0);
+        subclass(find(id), edit_procedure);
+    }
+    subclass(list, named_procedure);
+    set_accessible_name(find(id_left_currency_text), L"Left currency");
+    set_accessible_name(find(id_left_currency_value), L"Left amount");
+    set_accessible_name(find(id_conversie_factor), L"Conversion factor");
+    set_accessible_name(find(id_right_currency_text), L"Right currency");
+    set_accessible_name(find(id_right_currency_value), L"Right amount");
+    set_accessible_name(list, L"Currency pairs");
+    if (list_edit_ != nullptr) {
+        subclass(list_edit_, named_procedure);
+        set_accessible_name(list_edit_, L"Currency pairs");
+    }
+
+    kept_focus_ = find(id_left_currency_value);
+    lay_out(dpi_of(window_));
+}
+
+Form1Window::~Form1Window() {
+    if (window_ != nullptr) {
+        ::DestroyWindow(window_);
+    }
+    for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
+        ::DeleteObject(font);
+    }
+    for (const HBRUSH brush : {gray_brush_, silver_brush_, yellow_brush_}) {
+        ::DeleteObject(brush);
+    }
+}
+
+HWND Form1Window::create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended,
+                         HWND parent, int id, RECT layout) {
+    const HWND control = ::CreateWindowExW(
+        extended, kind, text, style, layout.left, layout.top, layout.right - layout.left,
+        layout.bottom - layout.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        ::GetModuleHandleW(nullptr), nullptr);
+    placed_.push_back({control, layout});
+    return control;
+}
+
+HWND Form1Window::panel(HWND parent, int id, RECT layout, COLORREF color, Bevel outer) {
+    // A panel passes Tab on to its controls, and lets them paint only where they are.
+    const HWND result =
+        create(panel_class(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
+               WS_EX_CONTROLPARENT, parent, id, layout);
+    set_panel_look(result, color, outer, Bevel::none);
+    return result;
+}
+
+HWND Form1Window::find(int id) const {
+    for (const Placed& control : placed_) {
+        if (::GetDlgCtrlID(control.window) == id) {
+            return control.window;
+        }
+    }
+    return nullptr;
+}
+
+void Form1Window::lay_out(UINT dpi) {
+    dpi_ = dpi;
+    for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
+        ::DeleteObject(font);
+    }
+    name_font_ = create_font(L"MS Sans Serif", 16, true, dpi);
+    number_font_ = create_font(L"System", 11, true, dpi);
+    list_font_ = create_font(L"Courier", 11, false, dpi);
+    footer_font_ = create_font(L"Small Fonts", 7, false, dpi);
+
+    for (const Placed& control : placed_) {
+        const RECT& at = control.layout;
+        int height = scaled(at.bottom - at.top, dpi);
+        if (control.window == find(id_currencies)) {
+            // A drop-down combo box's window reaches down over its open list.
+            height += scaled(list_item_height * list_rows + 2, dpi);
+        }
+        ::SetWindowPos(control.window, nullptr, scaled(at.left, dpi), scaled(at.top, dpi),
+                       scaled(at.right - at.left, dpi), height, SWP_NOZORDER | SWP_NOACTIVATE);
+        HFONT font = nullptr;
+        switch (::GetDlgCtrlID(control.window)) {
+            case id_left_currency_text:
+            case id_right_currency_text:
+            case id_label1:
+            case id_label2:
+                font = name_font_;
+                break;
+            case id_left_currency_value:
+            case id_right_currency_value:
+            case id_conversie_factor:
+                font = number_font_;
+                break;
+            case id_currencies:
+                font = list_font_;
+                break;
+            case id_label3:
+            case id_copyright:
+                font = footer_font_;
+                break;
+            default:
+                break;
+        }
+        if (font != nullptr) {
+            ::SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
+    }
+    const HWND list = find(id_currencies);
+    ::SendMessageW(list, CB_SETITEMHEIGHT, 0, scaled(list_item_height, dpi));
+    // The text part's height, so that with its border the closed list is 21 pixels high.
+    ::SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(21, dpi) - 6);
+
+    RECT frame{0, 0, scaled(client_width, dpi), scaled(client_height, dpi)};
+    ::AdjustWindowRectExForDpi(&frame, window_style, FALSE, window_extended_style, dpi);
+    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Form1Window::set_footer(std::string_view caption) {
+    ::SetWindowTextW(find(id_copyright), from_cp1252(caption).c_str());
+}
+
+void Form1Window::show() {
+    RECT frame;
+    ::GetWindowRect(window_, &frame);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
+                   area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Centred on another monitor than the one it was laid out for, it takes that one's DPI.
+    if (const UINT dpi = dpi_of(window_); dpi != dpi_) {
+        lay_out(dpi);
+    }
+
+    const HWND first = find(id_left_currency_value);
+    kept_focus_ = first;
+    ::ShowWindow(window_, SW_SHOW);
+    ::SetForegroundWindow(window_);
+    ::SetFocus(first);
+    // Whatever is typed first replaces the amount shown.
+    ::SendMessageW(first, EM_SETSEL, 0, -1);
+    ::UpdateWindow(window_);
+}
+
+bool Form1Window::preview(MSG& message) {
+    const bool ours = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
+    if (!ours) {
+        return false;
+    }
+    if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && form != nullptr) {
+        const ShiftState shift{::GetKeyState(VK_SHIFT) < 0,
+                               ::GetKeyState(VK_MENU) < 0 || (message.lParam & (1 << 29)) != 0,
+                               ::GetKeyState(VK_CONTROL) < 0};
+        if (form->key_down(static_cast<std::uint16_t>(message.wParam), shift)) {
+            return true;
+        }
+    }
+    return ::IsDialogMessageW(window_, &message) != 0;
+}
+
+HWND Form1Window::field(Control control) const {
+    switch (control) {
+        case Control::E_left_currency_text:
+            return find(id_left_currency_text);
+        case Control::E_left_currency_value:
+            return find(id_left_currency_value);
+        case Control::E_right_currency_text:
+            return find(id_right_currency_text);
+        case Control::E_right_currency_value:
+            return find(id_right_currency_value);
+        case Control::E_conversie_factor:
+            return find(id_conversie_factor);
+        default:
+            return nullptr;
+    }
+}
+
+Control Form1Window::control_of(HWND window) const {
+    if (window == nullptr) {
+        return Control::none;
+    }
+    if (!::IsChild(window_, window)) {
+        return window == window_ ? Control::other : Control::none;
+    }
+    switch (::GetDlgCtrlID(window)) {
+        case id_left_currency_text:
+            return Control::E_left_currency_text;
+        case id_left_currency_value:
+            return Control::E_left_currency_value;
+        case id_right_currency_text:
+            return Control::E_right_currency_text;
+        case id_right_currency_value:
+            return Control::E_right_currency_value;
+        case id_conversie_factor:
+            return Control::E_conversie_factor;
+        default:
+            break;
+    }
+    const HWND list = find(id_currencies);
+    if (window == list || ::IsChild(list, window)) {
+        return Control::CB_currencies;
+    }
+    return Control::other;
+}
+
+std::string Form1Window::text(Control control) const {
+    return to_cp1252(window_text(field(control)));
+}
+
+void Form1Window::set_text(Control control, std::string_view text) {
+    const HWND edit = field(control);
+    const std::wstring wide = from_cp1252(text);
+    if (window_text(edit) == wide) {
+        return;
+    }
+    // The change notification, and with it the field's handler, runs inside this call.
+    ::SetWindowTextW(edit, wide.c_str());
+    // A program's write shows the start of the text, whatever the field showed before.
+    ::SendMessageW(edit, EM_SETSEL, 0, 0);
+    ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
+}
+
+void Form1Window::set_typed_text(Control control, std::string_view text) {
+    const HWND edit = field(control);
+    const std::wstring wide = from_cp1252(text);
+    if (window_text(edit) != wide) {
+        ::SetWindowTextW(edit, wide.c_str());
+    }
+    // Typing goes on behind the text.
+    const auto end = static_cast<WPARAM>(window_text(edit).size());
+    ::SendMessageW(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
+}
+
+Control Form1Window::active_control() const {
+    const HWND focus = ::GetFocus();
+    if (focus != nullptr && ::IsChild(window_, focus)) {
+        return control_of(focus);
+    }
+    // While a box is open, or before the window shows, the control that will have the
+    // focus when the window is active.
+    return control_of(kept_focus_);
+}
+
+void Form1Window::clear_list() {
+    ::SendMessageW(find(id_currencies), CB_RESETCONTENT, 0, 0);
+}
+
+void Form1Window::add_list_entry(std::string_view line) {
+    const std::wstring wide = from_cp1252(line);
+    ::SendMessageW(find(id_currencies), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+void Form1Window::select_list_entry(int index) {
+    ::SendMessageW(find(id_currencies), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void Form1Window::set_list_text(std::string_view text) {
+    ::SetWindowTextW(find(id_currencies), from_cp1252(text).c_str());
+}
+
+void Form1Window::warn(std::string_view message) {
+    // The focus comes back to its control when the window is active again (WM_ACTIVATE).
+    ::MessageBoxW(window_, from_utf8(message).c_str(), L"Quillet", MB_OK | MB_ICONWARNING);
+}
+
+void Form1Window::quit() {
+    ::PostQuitMessage(0);
+}
+
+void Form1Window::command(int id, int code, HWND from) {
+    if (form == nullptr) {
+        return;
+    }
+    const Control control = control_of(from);
+    if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
+        form->changed(control);
+        return;
+    }
+    if (code == EN_KILLFOCUS && is_name_field(from)) {
+        // An exit is the focus moving to another control of this window; a box that opens
+        // takes the focus too, and is none.
+        const HWND to = ::GetFocus();
+        if (to != nullptr && to != from && ::IsChild(window_, to)) {
+            form->exited(control);
+        }
+        return;
+    }
+    if (id != id_currencies) {
+        return;
+    }
+    switch (code) {
+        case CBN_EDITCHANGE:
+            form->list_text_edited();
+            break;
+        case CBN_DROPDOWN:
+            pick_cancelled_ = false;
+            break;
+        case CBN_SELENDCANCEL:
+            pick_cancelled_ = true;
+            break;
+        case CBN_SELENDOK:
+            pick_cancelled_ = false;
+            [[fallthrough]];
+        case CBN_SELCHANGE:
+            // Moving through the open list is no pick yet; closing it on an entry, or
+            // stepping to another entry with the list closed, is.
+            if (code == CBN_SELCHANGE &&
+                (pick_cancelled_ || ::SendMessageW(from, CB_GETDROPPEDSTATE, 0, 0) != 0)) {
+                break;
+            }
+            if (!pick_pending_) {
+                pick_pending_ = true;
+                ::PostMessageW(window_, picked_message, 0, 0);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+LRESULT Form1Window::colour(HDC dc, HWND control) {
+    COLORREF color = silver;
+    HBRUSH brush = silver_brush_;
+    switch (::GetDlgCtrlID(control)) {
+        case id_conversie_factor:
+        case id_label1:
+        case id_label2:
+            color = yellow;
+            brush = yellow_brush_;
+            break;
+        case id_label3:
+        case id_copyright:
+            color = gray;
+            brush = gray_brush_;
+            break;
+        default:
+            break;
+    }
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, color);
+    return reinterpret_cast<LRESULT>(brush);
+}
+
+LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND: {
+            RECT area;
+            ::GetClientRect(window, &area);
+            ::FillRect(reinterpret_cast<HDC>(w), &area, gray_brush_);
+            return 1;
+        }
+        case WM_COMMAND:
+            command(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
+            return 0;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+            return colour(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+        case picked_message: {
+            pick_pending_ = false;
+            const auto index =
+                static_cast<int>(::SendMessageW(find(id_currencies), CB_GETCURSEL, 0, 0));
+            if (index >= 0 && form != nullptr) {
+                form->picked(index);
+            }
+            return 0;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(w) == WA_INACTIVE) {
+                const HWND focus = ::GetFocus();
+                if (focus != nullptr && ::IsChild(window_, focus)) {
+                    kept_focus_ = focus;
+                }
+            } else if (kept_focus_ != nullptr && ::IsWindow(kept_focus_)) {
+                ::SetFocus(kept_focus_);
+            }
+            return 0;
+        case WM_CLOSE:
+            // The close handler saves the table and ends the program; when the table cannot
+            // be saved it keeps the window open.
+            if (form == nullptr) {
+                ::PostQuitMessage(0);
+            } else {
+                form->close_requested();
+            }
+            return 0;
+        case WM_ENDSESSION:
+            // The user logs off or the system shuts down: save as a close would.
+            if (w != 0 && form != nullptr) {
+                form->close_requested();
+            }
+            return 0;
+        case WM_DPICHANGED: {
+            lay_out(HIWORD(w));
+            const auto* suggested = reinterpret_cast<const RECT*>(l);
+            ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                           suggested->right - suggested->left, suggested->bottom - suggested->top,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(window, message, w, l);
+}
+
+}  // namespace quillet::win32
