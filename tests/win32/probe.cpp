@@ -11,6 +11,7 @@
 //   name ID          "name|role|value" of the control's accessible object
 //   windows          the visible top-level windows: "class:title" separated by "|"
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
+//   rect             "left top right bottom client-left client-top" of the converter window
 //   close            asks the converter window to close (WM_CLOSE), as its close box does
 //   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
 
@@ -31,12 +32,22 @@ namespace {
 using quillet::platform::to_utf16;
 using quillet::platform::to_utf8;
 
+// A message to another program's window, which gives up after a few seconds rather than
+// hang the test when that program does not answer.
+LRESULT ask(HWND window, UINT message, WPARAM w, LPARAM l) {
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(window, message, w, l, SMTO_ABORTIFHUNG, 5000, &result)) {
+        return 0;
+    }
+    return static_cast<LRESULT>(result);
+}
+
 std::wstring text_of(HWND window) {
     // WM_GETTEXT crosses processes; GetWindowText would not ask another program's control.
-    const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    const auto length = ask(window, WM_GETTEXTLENGTH, 0, 0);
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied = ::SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
-                                       reinterpret_cast<LPARAM>(text.data()));
+    const auto copied = ask(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                            reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<std::size_t>(copied));
     return text;
 }
@@ -213,10 +224,11 @@ int wmain(int argc, wchar_t** argv) {
             const HWND edit = converter_control(arguments[++i].c_str());
             DWORD start = 0;
             DWORD end = 0;
-            ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                           reinterpret_cast<LPARAM>(&end));
+            const auto selection = ask(edit, EM_GETSEL, 0, 0);
+            start = LOWORD(selection);
+            end = HIWORD(selection);
             // For a one-line edit field, the first character in view.
-            const auto first = ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+            const auto first = ask(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
             print(std::to_wstring(start) + L" " + std::to_wstring(end) + L" " +
                   std::to_wstring(first));
         } else if (command == "focus") {
@@ -225,13 +237,12 @@ int wmain(int argc, wchar_t** argv) {
             const HWND list =
                 converter_control(std::to_string(quillet::win32::id_currencies).c_str());
             std::wstring items;
-            const auto count = ::SendMessageW(list, CB_GETCOUNT, 0, 0);
+            const auto count = ask(list, CB_GETCOUNT, 0, 0);
             for (LRESULT k = 0; k < count; ++k) {
-                const auto length =
-                    ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(k), 0);
+                const auto length = ask(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(k), 0);
                 std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
-                ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(k),
-                               reinterpret_cast<LPARAM>(item.data()));
+                ask(list, CB_GETLBTEXT, static_cast<WPARAM>(k),
+                    reinterpret_cast<LPARAM>(item.data()));
                 item.resize(static_cast<std::size_t>(length));
                 items += (k == 0 ? L"" : L"|") + item;
             }
@@ -242,6 +253,15 @@ int wmain(int argc, wchar_t** argv) {
             print(visible_windows());
         } else if (command == "dialog") {
             print(check_dialog());
+        } else if (command == "rect") {
+            const HWND window = main_window();
+            RECT frame{};
+            POINT client{0, 0};
+            ::GetWindowRect(window, &frame);
+            ::ClientToScreen(window, &client);
+            print(std::to_wstring(frame.left) + L" " + std::to_wstring(frame.top) + L" " +
+                  std::to_wstring(frame.right) + L" " + std::to_wstring(frame.bottom) + L" " +
+                  std::to_wstring(client.x) + L" " + std::to_wstring(client.y));
         } else if (command == "close") {
             const HWND window = main_window();
             print(window != nullptr && ::PostMessageW(window, WM_CLOSE, 0, 0) ? L"closing"

@@ -1,0 +1,232 @@
+"""The real quillet.exe under Wine: starting, converting, editing, picking, ending, refusing."""
+
+import os
+import stat
+import subprocess
+import time
+
+from wine_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_PROMPT, PAIRS,
+                      PLACEHOLDER, PLACEHOLDER_SAVED, RIGHT_AMOUNT, RIGHT_NAME, WineTestCase,
+                      record, wait_until, windows_path)
+
+RATES = (record("------------", "NLG", "EUR", "0.45") +
+         record("------------", "DEM", "EUR", "0.5") +
+         record("------------", "USD", "EUR", "0.9"))
+
+
+def saved(first, left, right, factor_text):
+    return record(first, left, right, factor_text)
+
+
+class Starting(WineTestCase):
+    def test_fresh_start_window_and_close_box(self):
+        program = self.start_main_window()
+        table = self.start_dir / "quillet.cfg"
+        self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)  # 216 bytes
+        self.assertEqual(len(table.read_bytes()), 216)
+
+        # The focus is in the left amount with its whole text selected, the start in view.
+        self.assertEqual(self.probe("selection", LEFT_AMOUNT), ["0 9 0"])
+        self.assertEqual(self.texts(LEFT_NAME, LEFT_AMOUNT, FACTOR, RIGHT_NAME, RIGHT_AMOUNT,
+                                    PAIRS),
+                         [" ??", "    0.000", "0.00000", " ??", "    0.000", LIST_PROMPT])
+        self.assertEqual(self.probe("items")[0].split("|"), ["  ??      <-->  ??          "] * 8)
+        # A screen reader hears what each control is, not just "edit".
+        names = [self.probe("name", control)[0].split("|")[0]
+                 for control in (LEFT_NAME, LEFT_AMOUNT, FACTOR, RIGHT_NAME, RIGHT_AMOUNT, PAIRS)]
+        self.assertEqual(names, ["Left currency", "Left amount", "Conversion factor",
+                                 "Right currency", "Right amount", "Currency pairs"])
+        # The system's own answer stays behind the name: an edit field is editable text and
+        # gives its text as value.
+        self.assertEqual(self.probe("name", LEFT_AMOUNT), ["Left amount|42|    0.000"])
+        self.assertEqual(self.probe("windows"), ["TForm1:Quillet"])
+
+        self.click_close_box()
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
+        self.assertEqual(sorted(os.listdir(self.start_dir)), ["quillet.cfg"])
+
+    def test_table_named_on_the_command_line_with_non_ascii_path(self):
+        folder = self.work / "n\u00f6dir \u5186"
+        folder.mkdir()
+        table = folder / "Wechselkurse \u20ac.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window(windows_path(table))
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["NLG", "0.45000"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes()[:49],
+                         saved("------------", "NLG", "EUR", " 4.50000000000000E-0001"))
+        self.assertEqual(os.listdir(self.start_dir), [])
+
+
+class Editing(WineTestCase):
+    def test_converting_both_ways_and_invalid_input(self):
+        (self.start_dir / "quillet.cfg").write_bytes(RATES)
+        program = self.start_main_window()
+        # What is typed first replaces the amount shown.
+        self.type("100")
+        self.wait_text(RIGHT_AMOUNT, "    45.000")
+        self.assertEqual(self.text(LEFT_AMOUNT), "100")
+
+        self.key("Tab", "Tab", "Tab")
+        self.wait_focus(RIGHT_AMOUNT)
+        self.type("9")
+        self.wait_text(LEFT_AMOUNT, "    20.000")
+
+        # Input that is no number becomes "0" at once, and typing goes on behind it.
+        self.key("shift+Tab", "shift+Tab", "shift+Tab")
+        self.wait_focus(LEFT_AMOUNT)
+        self.type("x")
+        self.wait_text(LEFT_AMOUNT, "0")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "    0.000")
+        self.type("7")
+        self.wait_text(RIGHT_AMOUNT, "    3.150")
+        self.assertEqual(self.text(LEFT_AMOUNT), "07")
+
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+    def test_name_edited_and_left_is_saved_and_long_texts_show_their_start(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        self.type("123456789012345678")
+        self.key("Tab")
+        self.wait_focus(LEFT_NAME)
+        self.type("Deutsche Mark")
+        self.key("Tab")
+        self.wait_focus(RIGHT_NAME)
+        # Leaving the name saved it, and the refill wrote it back into the field.
+        wait_until(lambda: table.read_bytes().startswith(
+            saved("------------", "Deutsche Mark", "EUR", " 4.50000000000000E-0001")),
+            ACTION_TIMEOUT, "the name in the table")
+        self.assertEqual(self.probe("items")[0].split("|")[0], " Deutsche Mark <--> EUR     ")
+        # After the program's writes the fields show the start of their texts.
+        self.assertEqual(self.text(LEFT_NAME), "Deutsche Mark")
+        self.assertEqual(self.probe("selection", LEFT_NAME)[0].split()[2], "0")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "55555555055555560.000")
+        self.assertEqual(self.probe("selection", RIGHT_AMOUNT)[0].split()[2], "0")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+    def test_pair_picked_and_list_text_typed(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        self.type("10")
+        self.key("Tab", "Tab", "Tab", "Tab")
+        self.wait_focus(FACTOR)
+        self.type("2")
+        self.wait_text(RIGHT_AMOUNT, "    20.000")
+        self.key("Tab")
+        self.wait_focus(PAIRS)
+
+        # Typing in the list's text part keeps the pair on show, and Enter there picks nothing.
+        self.type(" U")
+        self.wait_text(PAIRS, " U")
+        self.key("Return")
+        time.sleep(0.3)
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR, PAIRS), ["NLG", "2.00000", " U"])
+
+        # A pick with the keyboard: open the list, step down twice, Enter.
+        self.key("F4")
+        self.key("Down", "Down", "Return")
+        self.wait_text(LEFT_NAME, "USD")
+        self.assertEqual(self.texts(FACTOR, LEFT_AMOUNT, RIGHT_AMOUNT),
+                         ["0.90000", "    10.000", "    9.000"])
+        # The edited factor of the pair left was saved before the switch.
+        self.assertEqual(table.read_bytes()[:49],
+                         saved("------------", "NLG", "EUR", " 2.00000000000000E+0000"))
+
+        self.click_close_box()
+        self.assert_exit(program, 0)
+
+
+class Refusing(WineTestCase):
+    def test_companion_document_missing_or_altered(self):
+        binary = self.program_copy()
+        document = binary.parent / "quillet.doc"
+        original = document.read_bytes()
+        document.unlink()
+        program = self.start(binary=binary)
+        caption, text, detail, buttons, focused = self.answer_dialog()
+        self.assertEqual((caption, buttons, focused), ("  Check while file open procedure",
+                                                        "OK", "OK"))
+        self.assertTrue(text.startswith("Error 2: "), text)
+        self.assertEqual(detail, windows_path(document))
+        self.assertEqual(self.answer_dialog()[:3], ["  Check", "quillet.doc lost/altered", "  "])
+        self.assert_exit(program, 2)
+        self.assertEqual(os.listdir(self.start_dir), [])
+
+        altered = bytearray(original)
+        altered[len(altered) // 2] ^= 0x01
+        document.write_bytes(bytes(altered))
+        program = self.start(binary=binary)
+        # Escape does not close the dialog; Enter does.
+        self.wait_dialog()
+        self.key("Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.answer_dialog()[:2], ["  Check", "quillet.doc lost/altered"])
+        self.assert_exit(program, 2)
+        self.assertEqual(os.listdir(self.start_dir), [])
+
+    def test_table_of_101_records_is_refused_unchanged(self):
+        table = self.start_dir / "quillet.cfg"
+        content = b"".join(record("-", f"L{n}", f"R{n}", "1") for n in range(101))
+        table.write_bytes(content)
+        program = self.start()
+        self.assertEqual(self.answer_dialog()[:3],
+                         ["    Message", "  To many currencies in configfile", ""])
+        self.assert_exit(program, 2)
+        self.assertEqual(table.read_bytes(), content)
+
+    def test_table_held_by_another_program(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        mark = self.work / "holding"
+        mark.write_text("")
+        holder = subprocess.Popen(
+            ["wine", str(self.probe_exe), "hold", windows_path(table), windows_path(mark)],
+            env=self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.addCleanup(holder.stdout.close)
+        self.addCleanup(holder.wait, 20)
+        self.addCleanup(lambda: mark.exists() and mark.unlink())
+        self.assertEqual(holder.stdout.readline().strip(), b"held")
+
+        program = self.start()
+        caption, text, detail, buttons, _ = self.answer_dialog()
+        self.assertEqual((caption, detail, buttons),
+                         ("  Check while file open procedure", windows_path(table), "OK"))
+        self.assertTrue(text.startswith("Error 32: "), text)
+        self.assert_exit(program, 3)
+        mark.unlink()
+        self.assertEqual(table.read_bytes(), RATES)
+
+    def test_read_only_table_is_read_but_never_written(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        table.chmod(stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+        program = self.start_main_window()
+        self.assertEqual(self.text(LEFT_NAME), "NLG")
+        self.key("alt+x")
+        caption, text, detail, _, _ = self.answer_dialog()
+        self.assertEqual((caption, detail),
+                         ("  Check while file write procedure", windows_path(table)))
+        self.assertTrue(text.startswith("Error 5: "), text)
+        self.assert_exit(program, 3)
+        self.assertEqual(table.read_bytes(), RATES)
+        self.assertEqual(os.listdir(self.start_dir), ["quillet.cfg"])
+
+    def test_icon_missing_is_an_application_error(self):
+        binary = self.program_copy()
+        (binary.parent / "quillet.ico").unlink()
+        program = self.start(binary=binary)
+        box = wait_until(lambda: [w for w in self.probe("windows")[0].split("|")
+                                  if w.endswith(":Application Error")], ACTION_TIMEOUT,
+                         "the Application Error box")
+        self.assertEqual(box, ["#32770:Application Error"])
+        self.key("Return")
+        self.assert_exit(program, 1)
+        # The table was made before the icon was loaded.
+        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER * 8)

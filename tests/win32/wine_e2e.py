@@ -1,0 +1,192 @@
+"""Drives the real quillet.exe under Wine on Xvfb, as a person at the keyboard does.
+
+One Xvfb display per test class, one Wine prefix per build folder (made by
+scripts/windows-tests.sh: Wine's own fonts copied in, unmanaged windows for a quick exit).
+Keys go in through xdotool; what the program shows is read back from outside by
+quillet_probe.exe, another program in the same prefix: texts with WM_GETTEXT, focus, caret,
+accessible names through MSAA, the visible windows and the check dialog.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
+from quillet_e2e import XDisplay, crlf, record, wait_until  # noqa: E402,F401
+
+START_TIMEOUT = 30.0
+ACTION_TIMEOUT = 15.0
+EXIT_TIMEOUT = 20.0
+
+# Control identifiers (win32/control_ids.h).
+LEFT_NAME = 102
+LEFT_AMOUNT = 103
+RIGHT_NAME = 105
+RIGHT_AMOUNT = 106
+FACTOR = 107
+PAIRS = 111
+
+PLACEHOLDER = record("------------", " ??", " ??", "0")
+PLACEHOLDER_SAVED = record("------------", " ??", " ??", " 0.00000000000000E+0000")
+LIST_PROMPT = "Click to choose currencies"
+NOT_SHOWING = "(not showing)"
+
+
+def windows_path(path):
+    """The Windows name of a file of this machine: Wine's drive Z: is the root directory."""
+    return "Z:" + str(path).replace("/", "\\")
+
+
+class WineTestCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        build = os.environ.get("QUILLET_WIN32_BUILD")
+        if not build or not (Path(build) / "quillet.exe").is_file():
+            raise AssertionError("QUILLET_WIN32_BUILD must name the Windows build folder")
+        if not os.environ.get("WINEPREFIX"):
+            raise AssertionError("WINEPREFIX must name the build folder's Wine prefix")
+        cls.build = Path(build).resolve()
+        cls.exe = cls.build / "quillet.exe"
+        cls.probe_exe = cls.build / "quillet_probe.exe"
+        cls.tmp = Path(tempfile.mkdtemp(prefix="quillet-wine-"))
+        cls.display = XDisplay(cls.tmp / "xvfb.log")
+        cls.env = dict(os.environ, DISPLAY=cls.display.name, WINEDEBUG="-all",
+                       WINEDLLOVERRIDES="mscoree,mshtml=")
+        cls.end_wine()
+        # Wine's server and desktop start with the first program, which takes a few seconds;
+        # the probe starts them here, so that no test waits for them.
+        subprocess.run(["wine", str(cls.probe_exe), "windows"], env=cls.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=START_TIMEOUT)
+
+    @classmethod
+    def end_wine(cls):
+        """Ends the prefix's Wine server and its desktop process: they belong to the display
+        they started on, and a program of the next class would wait for them in vain."""
+        for option in ("-k", "-w"):
+            subprocess.run(["wineserver", option], env=cls.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.end_wine()
+        cls.display.stop()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def setUp(self):
+        self.work = Path(tempfile.mkdtemp(dir=self.tmp))
+        self.start_dir = self.work / "start"
+        self.start_dir.mkdir()
+        self.programs = []
+        self.addCleanup(self._stop_programs)
+
+    def _stop_programs(self):
+        for program, log in self.programs:
+            if program.poll() is None:
+                program.kill()
+                program.wait(timeout=10)
+            log.close()
+
+    # ------------------------------------------------------------------ the program
+
+    def program_copy(self):
+        """A program folder of our own (program, document, icon) that a test may alter."""
+        folder = self.work / "program"
+        folder.mkdir()
+        for name in ("quillet.exe", "quillet.doc", "quillet.ico"):
+            shutil.copy2(self.build / name, folder / name)
+        return folder / "quillet.exe"
+
+    def start(self, *arguments, binary=None, cwd=None):
+        log = open(self.work / f"program-{len(self.programs)}.log", "wb")
+        program = subprocess.Popen(["wine", str(binary or self.exe), *arguments],
+                                   cwd=cwd or self.start_dir, env=self.env,
+                                   stdin=subprocess.DEVNULL, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        self.programs.append((program, log))
+        return program
+
+    def start_main_window(self, *arguments, binary=None, cwd=None):
+        """Starts the program and waits until its window has the focus in the left amount."""
+        program = self.start(*arguments, binary=binary, cwd=cwd)
+
+        def ready():
+            if program.poll() is not None:
+                raise AssertionError(f"the program ended with {program.returncode} before "
+                                     "its window showed")
+            return self.probe("focus")[0] == str(LEFT_AMOUNT)
+
+        wait_until(ready, START_TIMEOUT, "the window with the focus in the left amount")
+        return program
+
+    def assert_exit(self, program, code):
+        try:
+            status = program.wait(timeout=EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(f"the program did not end within {EXIT_TIMEOUT:.0f} s") \
+                from None
+        self.assertEqual(status, code, "exit code")
+
+    # ------------------------------------------------------------------ looking from outside
+
+    def probe(self, *commands):
+        # The output goes through a file, not a pipe: a service that Wine starts on the probe's
+        # behalf (the COM service for MSAA) inherits its output and would hold a pipe open.
+        with tempfile.TemporaryFile(dir=self.tmp) as output:
+            result = subprocess.run(["wine", str(self.probe_exe), *map(str, commands)],
+                                    env=self.env, stdin=subprocess.DEVNULL, stdout=output,
+                                    stderr=subprocess.DEVNULL, timeout=ACTION_TIMEOUT)
+            output.seek(0)
+            text = output.read().decode("utf-8")
+        if result.returncode != 0:
+            raise AssertionError(f"probe {commands} failed with {result.returncode}")
+        return text.replace("\r\n", "\n").split("\n")[:-1]
+
+    def text(self, control):
+        return self.probe("text", control)[0]
+
+    def texts(self, *controls):
+        return self.probe(*[part for control in controls for part in ("text", control)])
+
+    def wait_text(self, control, expected):
+        wait_until(lambda: self.text(control) == expected, ACTION_TIMEOUT,
+                   f"control {control} to read {expected!r}")
+
+    def wait_focus(self, control):
+        wait_until(lambda: self.probe("focus")[0] == str(control), ACTION_TIMEOUT,
+                   f"the focus in control {control}")
+
+    def wait_dialog(self):
+        """caption, text 1, text 2, visible buttons, focused button of the check dialog."""
+        shown = wait_until(lambda: (lambda d: d if d != NOT_SHOWING else None)(
+            self.probe("dialog")[0]), ACTION_TIMEOUT, "the check dialog")
+        return shown.split("|")
+
+    def answer_dialog(self, key="Return"):
+        """Waits for the check dialog, presses a key, and returns what it showed."""
+        shown = self.wait_dialog()
+        self.key(key)
+        return shown
+
+    # ------------------------------------------------------------------ what a person does
+
+    def key(self, *keys):
+        self.display.run("xdotool", "key", "--delay", "60", *keys)
+
+    def type(self, text):
+        self.display.run("xdotool", "type", "--delay", "60", text)
+
+    def click(self, x, y):
+        self.display.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def click_close_box(self):
+        """A click on the close box, at the right end of the window's caption."""
+        left, top, right, _, client_left, client_top = map(int, self.probe("rect")[0].split())
+        border = client_left - left
+        caption = client_top - top - border
+        self.click(right - border - caption // 2, top + border + caption // 2)
