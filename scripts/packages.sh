@@ -5,9 +5,11 @@ build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace)
-# The Windows cross build of the core and Wine to run its tests; installed by windows-tests.sh
-# when it runs, so the other builds do not wait for them.
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+# The Windows cross build, Wine with its own fonts to run the program and its tests on Xvfb, and
+# the installer's tools; installed by windows-tests.sh when it runs, so the other builds do not
+# wait for them.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis zip
+                  xvfb xauth xdotool x11-utils)
 
 install_missing() {
     local missing=()

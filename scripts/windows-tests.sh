@@ -1,35 +1,55 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its tests for 64-bit Windows with mingw-w64 and runs the tests
-# under Wine, headless: installs what is missing, builds in build-win/, and fails on any
-# failed test. The Wine prefix lives in build-win/wine-prefix, so nothing outside the build
-# directory is touched.
+# Cross-builds Quillet for 64-bit Windows with mingw-w64 (the core's tests, quillet.exe, the
+# probe the window tests read it with, the installer and the portable zip) and runs the tests
+# under Wine: the core's tests, the real program on Xvfb, and the installer's round trip.
+# Installs what is missing, builds in build-win/, and fails on any failed test. The Wine prefix
+# lives in build-win/wine-prefix, so nothing outside the build directory is touched.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
-install_missing cmake make "${windows_packages[@]}"
+install_missing cmake make python3 "${windows_packages[@]}"
 
 dir="$root/build-win"
 jobs=$(nproc)
 echo "=== windows cross build in $dir"
 cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_UI=OFF >/dev/null
-cmake --build "$dir" -j"$jobs" --target quillet_core_tests
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j"$jobs"
 
 export WINEPREFIX="$dir/wine-prefix"
 export WINEDEBUG=-all
-# No window may open: Wine runs console programs without a display, and the installers of
-# its .NET and browser engines (which would ask for one) are not wanted here.
+# The installers of Wine's .NET and browser engines (which would ask for a display) are not
+# wanted here.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "=== creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    timeout 300 wineboot -u >/dev/null 2>&1
+    (unset DISPLAY WAYLAND_DISPLAY; timeout 300 wineboot -u >/dev/null 2>&1)
+    # Wine's own bitmap fonts ("MS Sans Serif", "Courier", "Small Fonts", "System") and
+    # Marlett for the caption buttons: Debian's Wine does not look for them where fonts-wine
+    # puts them.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    # Windows that no window manager manages: without one (Xvfb), a managed window makes
+    # every program wait seconds at its end.
+    (unset DISPLAY WAYLAND_DISPLAY
+     timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+         >/dev/null 2>&1)
+    # The user's folders are links to the home directory; the tests make tables in
+    # Documents, which must stay inside the prefix.
+    for folder in "$WINEPREFIX/drive_c/users/$(id -un)"/*; do
+        if [ -L "$folder" ]; then
+            rm "$folder"
+            mkdir "$folder"
+        fi
+    done
+    timeout 60 wineserver -w || true
 fi
 
 echo "=== windows tests under Wine"
 status=0
-(cd "$dir/tests" && timeout 600 wine ./quillet_core_tests.exe) || status=$?
+# The tests share the prefix and take turns (CTest resource lock); Wine's server is ended
+# between the window tests' classes.
+ctest --test-dir "$dir" --output-on-failure || status=$?
 # Wine's server outlives the tests by a few seconds; wait for it so nothing is left running.
 timeout 60 wineserver -w || wineserver -k || true
 if [ "$status" -ne 0 ]; then
