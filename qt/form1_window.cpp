@@ -230,7 +230,8 @@ void Form1Window::set_list_text(std::string_view text) {
 }
 
 void Form1Window::warn(std::string_view message) {
-    QMessageBox box(QMessageBox::Warning, "Quillet", to_qstring(message), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, "Quillet", QString::fromUtf8(message), QMessageBox::Ok,
+                    this);
     box.setObjectName("warning");
     show_modal(box);
 }
