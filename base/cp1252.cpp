@@ -23,16 +23,30 @@ char32_t cp1252_to_unicode(unsigned char byte) {
     return byte;
 }
 
-char unicode_to_cp1252(char32_t character) {
+namespace {
+
+// The byte for a character, or -1.
+int byte_of(char32_t character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
-        return static_cast<char>(static_cast<unsigned char>(character));
+        return static_cast<int>(character);
     }
     for (std::size_t i = 0; i < high_controls.size(); ++i) {
         if (high_controls[i] == character) {
-            return static_cast<char>(static_cast<unsigned char>(0x80 + i));
+            return static_cast<int>(0x80 + i);
         }
     }
-    return '?';
+    return -1;
+}
+
+}  // namespace
+
+char unicode_to_cp1252(char32_t character) {
+    const int byte = byte_of(character);
+    return byte < 0 ? '?' : static_cast<char>(static_cast<unsigned char>(byte));
+}
+
+bool has_cp1252_byte(char32_t character) {
+    return byte_of(character) >= 0;
 }
 
 }  // namespace quillet

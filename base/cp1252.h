@@ -10,4 +10,8 @@ char32_t cp1252_to_unicode(unsigned char byte);
 // The byte for a character, or '?' when Windows-1252 has no byte for it.
 char unicode_to_cp1252(char32_t character);
 
+// Whether Windows-1252 has a byte for the character, so that a name holding it is stored as
+// it is shown.
+bool has_cp1252_byte(char32_t character);
+
 }  // namespace quillet

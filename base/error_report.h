@@ -12,6 +12,7 @@ namespace quillet {
 
 class Error;
 
+// UTF-8 texts, like the check dialog's.
 struct ErrorReport {
     std::string title;
     std::string text;

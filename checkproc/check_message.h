@@ -9,6 +9,9 @@
 
 namespace quillet {
 
+// The texts are UTF-8: they are paths and the system's own texts, in the system's encoding
+// (UTF-8 on Linux; the Windows platform layer converts to it). Names from the table, which are
+// Windows-1252, never appear here.
 struct CheckMessage {
     std::string caption;    // window caption
     std::string message;    // first text

@@ -74,7 +74,8 @@ class TForm1 {
     // right amount follows as their product. A number or product beyond a double changes
     // nothing.
     void convert_to_the_right(Control field, double& variable);
-    void refuse_too_large();
+    enum class TooLarge { typed, result };
+    void refuse_too_large(TooLarge what);
     void name_field_left();
 
     ConverterWindow& window_;

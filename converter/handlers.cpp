@@ -187,10 +187,14 @@ std::optional<double> TForm1::read_number(Control field, double& variable) {
     return parsed.value;
 }
 
-// Reports a number too large to work with; the amounts and the factor keep their values and
-// are shown again in place of what was typed.
-void TForm1::refuse_too_large() {
-    window_.warn("The number is too large. The amounts keep their previous values.");
+// Reports a number too large to work with, saying whether it is the number typed or the
+// result of converting it; the amounts and the factor keep their values and are shown again
+// in place of what was typed.
+void TForm1::refuse_too_large(TooLarge what) {
+    window_.warn(what == TooLarge::typed
+                     ? "The number typed is too large. The amounts keep their previous values."
+                     : "The result of the conversion is too large. "
+                       "The amounts keep their previous values.");
     show_left_value();
     show_right_value();
     show_conversie_factor();
@@ -204,7 +208,7 @@ void TForm1::convert_to_the_right(Control field, double& variable) {
     }
     const auto typed = read_number(field, variable);
     if (!typed) {
-        refuse_too_large();
+        refuse_too_large(TooLarge::typed);
         return;
     }
     const double before = variable;
@@ -212,7 +216,7 @@ void TForm1::convert_to_the_right(Control field, double& variable) {
     const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
     if (!right) {
         variable = before;
-        refuse_too_large();
+        refuse_too_large(TooLarge::result);
         return;
     }
     right_currency_value = *right;
@@ -233,13 +237,13 @@ void TForm1::E_right_currency_valueChange(Control sender) {
     }
     const auto typed = read_number(sender, right_currency_value);
     if (!typed) {
-        refuse_too_large();
+        refuse_too_large(TooLarge::typed);
         return;
     }
     if (static_cast<long double>(conversie_factor) > division_threshold) {
         const auto left = as_double(static_cast<long double>(*typed) / conversie_factor);
         if (!left) {
-            refuse_too_large();
+            refuse_too_large(TooLarge::result);
             return;
         }
         right_currency_value = *typed;
@@ -271,7 +275,7 @@ void TForm1::CB_currenciesChange(Control) {
     });
     const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
     if (!right) {
-        refuse_too_large();
+        refuse_too_large(TooLarge::result);
         return;
     }
     right_currency_value = *right;

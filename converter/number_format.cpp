@@ -16,15 +16,20 @@ constexpr double scientific_from = 0x1p120;
 constexpr std::size_t list_line_limit = 250;
 
 // The first of the two rounding steps: the exact value is rounded to 17 places after the
-// leading group of digits (10^k scales the magnitude to about 1..16). A double lying just
-// below a half-way point of the written decimals is thereby treated as lying on it, so that
-// 0.0045 is written as 0.005 with three decimals, as a reader would expect.
+// leading group of digits (10^k scales the magnitude into 1..16). A double lying just below a
+// half-way point of the written decimals is thereby treated as lying on it, so that 0.0045 is
+// written as 0.005 with three decimals, as a reader would expect.
 DecimalDigits rounded_magnitude(double magnitude) {
     DecimalDigits number = exact_decimal(magnitude);
     int k = 0;
     if (magnitude >= 10.0) {
-        // floor(e2 * log10(2)) in integers; exact for every exponent a double can have.
+        // floor(e2 * log10(2)) in integers, exact for every exponent a double can have: the
+        // decimal exponent of the magnitude or one less. One less leaves a quotient of 10 to
+        // 20, of which only up to 16 is wanted.
         k = (std::ilogb(magnitude) * 78913) >> 18;
+        if (k < number.exponent && number.digits.compare(0, 2, "16") >= 0) {
+            k = number.exponent;
+        }
     }
     round_half_up(number, k - 17);
     return number;

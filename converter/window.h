@@ -50,8 +50,8 @@ class ConverterWindow {
     virtual void select_list_entry(int index) = 0;
     virtual void set_list_text(std::string_view text) = 0;
 
-    // A modal warning box over the window; returns when the user has closed it, with the
-    // focus back where it was.
+    // A modal warning box over the window, its message in UTF-8; returns when the user has
+    // closed it, with the focus back where it was.
     virtual void warn(std::string_view message) = 0;
 
     // Ends the event loop once the current event has been handled.

@@ -96,9 +96,9 @@ Tcheck_form::Tcheck_form(QWidget* parent)
 }
 
 void Tcheck_form::present(const CheckMessage& message) {
-    setWindowTitle(to_qstring(message.caption));
-    L_vraag1->setText(to_qstring(message.message));
-    L_vraag2->setText(to_qstring(message.detail));
+    setWindowTitle(QString::fromUtf8(message.caption));
+    L_vraag1->setText(QString::fromUtf8(message.message));
+    L_vraag2->setText(QString::fromUtf8(message.detail));
     OKButton->setText("OK");
     Cbutton->setText("Cancel");
     Cbutton->hide();

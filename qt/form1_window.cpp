@@ -113,6 +113,9 @@ Form1Window::Form1Window(QWidget* parent)
     CB_currencies->setInsertPolicy(QComboBox::NoInsert);
     CB_currencies->setDuplicatesEnabled(true);
     CB_currencies->setFont(designed_font("Courier", 11));
+    // Typing in the text part keeps the pair on show: nothing is completed from the list, so
+    // Enter there has nothing to pick.
+    CB_currencies->setCompleter(nullptr);
     CB_currencies->setAccessibleName("Currency pairs");
     {
         QPalette palette = CB_currencies->palette();
@@ -149,9 +152,15 @@ Form1Window::Form1Window(QWidget* parent)
         }
     });
 
-    E_left_currency_text->installEventFilter(this);
-    E_right_currency_text->installEventFilter(this);
-    // Key preview: the window sees every key before the control with the focus does.
+    for (QLineEdit* name : {E_left_currency_text, E_right_currency_text}) {
+        auto* validator = new TableTextValidator(name);
+        connect(validator, &TableTextValidator::characterRefused, this,
+                [] { QApplication::beep(); });
+        name->setValidator(validator);
+    }
+
+    // Key preview, and the name fields' exits: the window sees every event before the control
+    // it is for. One filter on the application sees them all, once.
     qApp->installEventFilter(this);
 
     E_left_currency_value->setFocus();
@@ -202,7 +211,11 @@ std::string Form1Window::text(Control control) const {
 }
 
 void Form1Window::set_text(Control control, std::string_view text) {
-    field(control)->setText(to_qstring(text));
+    QLineEdit* edit = field(control);
+    edit->setText(to_qstring(text));
+    // A text wider than its field shows its start, so the leading digits of a large amount
+    // are never out of sight.
+    edit->setCursorPosition(0);
 }
 
 void Form1Window::set_typed_text(Control control, std::string_view text) {
@@ -230,13 +243,23 @@ void Form1Window::set_list_text(std::string_view text) {
 }
 
 void Form1Window::warn(std::string_view message) {
-    QMessageBox box(QMessageBox::Warning, "Quillet", to_qstring(message), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Warning, "Quillet", QString::fromUtf8(message), QMessageBox::Ok,
+                    this);
     box.setObjectName("warning");
     show_modal(box);
 }
 
 void Form1Window::quit() {
     QCoreApplication::quit();
+}
+
+void Form1Window::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The field that has the focus when the window opens has its whole text selected, so that
+    // typing replaces it.
+    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) {
+        edit->selectAll();
+    }
 }
 
 void Form1Window::closeEvent(QCloseEvent* event) {

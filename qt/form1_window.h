@@ -52,6 +52,7 @@ class Form1Window : public QWidget, public ConverterWindow {
     void quit() override;
 
   protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

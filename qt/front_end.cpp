@@ -18,8 +18,8 @@ namespace quillet {
 namespace {
 
 void show_error_box(const ErrorReport& report) {
-    QMessageBox box(QMessageBox::Critical, to_qstring(report.title), to_qstring(report.text),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(report.title),
+                    QString::fromUtf8(report.text), QMessageBox::Ok);
     box.setObjectName("error_report");
     box.setWindowModality(Qt::ApplicationModal);
     show_modal(box);

@@ -40,6 +40,40 @@ std::string to_bytes(const QString& text, std::size_t limit) {
     return bytes;
 }
 
+QValidator::State TableTextValidator::validate(QString& input, int& position) const {
+    const QString composed = input.normalized(QString::NormalizationForm_C);
+    // The caret stays behind what stood before it.
+    const qsizetype caret = input.left(position).normalized(QString::NormalizationForm_C).size();
+    QString kept;
+    kept.reserve(composed.size());
+    qsizetype kept_caret = 0;
+    bool refused = false;
+    for (qsizetype i = 0; i < composed.size();) {
+        const bool pair = composed.at(i).isHighSurrogate() && i + 1 < composed.size() &&
+                          composed.at(i + 1).isLowSurrogate();
+        const char32_t character = pair ? QChar::surrogateToUcs4(composed.at(i), composed.at(i + 1))
+                                        : composed.at(i).unicode();
+        const qsizetype units = pair ? 2 : 1;
+        if (has_cp1252_byte(character)) {
+            kept.append(composed.mid(i, units));
+        } else {
+            refused = true;
+        }
+        i += units;
+        if (i <= caret) {
+            kept_caret = kept.size();
+        }
+    }
+    if (refused) {
+        emit characterRefused();
+    }
+    if (kept != input) {
+        input = kept;
+        position = static_cast<int>(kept_caret);
+    }
+    return Acceptable;
+}
+
 ModalHook set_modal_hook(ModalHook hook) {
     return std::exchange(modal_hook(), std::move(hook));
 }

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QString>
+#include <QValidator>
 
 #include <cstddef>
 #include <functional>
@@ -33,6 +34,20 @@ QFont designed_font(const QString& family, int pixel_height, bool bold = false);
 
 // Fills a widget's background with a colour of its own.
 void set_background(QWidget* widget, const QColor& color);
+
+// Keeps a field to what the table file can hold, so that what the user sees is what is saved:
+// the text is composed (NFC) first, then every character without a Windows-1252 byte is
+// refused where it is entered, typed or pasted; the rest goes in.
+class TableTextValidator : public QValidator {
+    Q_OBJECT
+  public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& position) const override;
+
+  signals:
+    // Characters were left out; the field beeps.
+    void characterRefused() const;
+};
 
 // A panel with an outer and an inner bevel, each raised, lowered or absent.
 class Panel : public QFrame {

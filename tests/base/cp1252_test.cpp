@@ -9,6 +9,7 @@ TEST(Cp1252Test, EveryByteComesBackUnchanged) {
     for (int byte = 0; byte < 256; ++byte) {
         const char32_t character = cp1252_to_unicode(static_cast<unsigned char>(byte));
         EXPECT_EQ(static_cast<unsigned char>(unicode_to_cp1252(character)), byte) << byte;
+        EXPECT_TRUE(has_cp1252_byte(character)) << byte;
     }
 }
 
@@ -22,6 +23,10 @@ TEST(Cp1252Test, Characters) {
     EXPECT_EQ(unicode_to_cp1252(U'\u20BD'), '?');  // rouble sign
     EXPECT_EQ(unicode_to_cp1252(U'\U0001F4B6'), '?');
     EXPECT_EQ(unicode_to_cp1252(U'\u0100'), '?');
+    for (const char32_t missing : {U'\u20BD', U'\U0001F4B6', U'\u0100', U'\u200B', U'\u0301'}) {
+        EXPECT_FALSE(has_cp1252_byte(missing)) << static_cast<unsigned>(missing);
+    }
+    EXPECT_TRUE(has_cp1252_byte(U'?'));
 }
 
 }  // namespace

@@ -297,19 +297,26 @@ TEST(HandlersTest, ClosingSavesOnce) {
 }
 
 TEST(HandlersTest, NumbersTooLargeAreRefused) {
+    const std::string typed =
+        "The number typed is too large. "
+        "The amounts keep their previous values.";
+    const std::string result =
+        "The result of the conversion is too large. "
+        "The amounts keep their previous values.";
     struct Case {
         const char* name;
         const char* factor;
         Control field;
         const char* pasted;
+        const std::string& message;
     };
     const Case cases[] = {
-        {"typed amount beyond a double", "2", left_amount, "1e999"},
-        {"product beyond a double", "10", left_amount, "1e308"},
-        {"quotient beyond a double", "0.001", right_amount, "1e306"},
-        {"typed right amount beyond a double", "2", right_amount, "-1e999"},
-        {"factor beyond a double", "2", factor_field, "-1e999"},
-        {"new factor times the amount beyond a double", "2", factor_field, "1e308"},
+        {"typed amount beyond a double", "2", left_amount, "1e999", typed},
+        {"product beyond a double", "10", left_amount, "1e308", result},
+        {"quotient beyond a double", "0.001", right_amount, "1e306", result},
+        {"typed right amount beyond a double", "2", right_amount, "-1e999", typed},
+        {"factor beyond a double", "2", factor_field, "-1e999", typed},
+        {"new factor times the amount beyond a double", "2", factor_field, "1e308", result},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +327,7 @@ TEST(HandlersTest, NumbersTooLargeAreRefused) {
         const double factor_before = conversie_factor;
 
         converter.window.paste(c.field, c.pasted);
-        EXPECT_EQ(converter.window.warnings.size(), 1u);
+        EXPECT_EQ(converter.window.warnings, std::vector<std::string>{c.message});
         EXPECT_EQ(left_currency_value, left);
         EXPECT_EQ(right_currency_value, right);
         EXPECT_EQ(conversie_factor, factor_before);
@@ -334,7 +341,9 @@ TEST(HandlersTest, PairWhoseProductOverflowsIsShownWithTheAmountsKept) {
     Converter converter(record("EUR", "USD", "2") + record("BIG", "HUGE", "1e300"));
     converter.window.paste(left_amount, "1e10");
     converter.window.pick(1);
-    EXPECT_EQ(converter.window.warnings.size(), 1u);
+    EXPECT_EQ(converter.window.warnings,
+              std::vector<std::string>{"The result of the conversion is too large. "
+                                       "The amounts keep their previous values."});
     EXPECT_EQ(current_record, 2);
     EXPECT_EQ(converter.shown(left_name), "BIG");
     EXPECT_EQ(left_currency_value, 1e10);

@@ -56,6 +56,16 @@ TEST(FormatFixed, FirstRoundsTheExactValueAtTheSeventeenthPlace) {
     EXPECT_EQ(format_fixed(100000000000000016.0, 0), "100000000000000016");
 }
 
+TEST(FormatFixed, ScalesTheMagnitudeIntoOneToSixteenBeforeTheFirstRounding) {
+    // Scaled by 10^19 to 1.75..., whose 17th decimal is the hundreds; scaled by 10^18 it
+    // would be 17.5..., beyond 16, and a digit too many would survive.
+    EXPECT_EQ(format_fixed(17524406870024073216.0, 3), "17524406870024073200.000");
+    EXPECT_EQ(format_fixed(-17524406870024073216.0, 0), "-17524406870024073200");
+    EXPECT_EQ(format_fixed(99999999999999991611392.0, 0), "99999999999999991600000");
+    // Scaled by 10^18 to 12.3..., within 16: the 17th decimal is the tens.
+    EXPECT_EQ(format_fixed(12345678901234567168.0, 0), "12345678901234567170");
+}
+
 TEST(FormatFixed, KeepsTheMinusSignWhenTheDigitsAreZero) {
     EXPECT_EQ(format_fixed(-0.0, 2), "-0.00");
     EXPECT_EQ(format_fixed(-0.0, 0), "-0");

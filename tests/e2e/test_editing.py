@@ -152,5 +152,66 @@ class NameFieldExit(QuilletTestCase):
         self.assert_windows_seen([MAIN_TITLE])
 
 
+class WhatTheUserSees(QuilletTestCase):
+    """Typing at start-up, long texts, and the list's text part, as a new user meets them."""
+
+    def test_typing_at_start_replaces_the_amount(self):
+        (self.start_dir / "quillet.cfg").write_bytes(THREE_PAIRS)
+        program, window = self.start_main_window()
+        # The left amount has the focus with its whole text selected: the first key replaces it.
+        self.x.type("5")
+        self.assertEqual(self.read_focused(), "5")
+        self.assertEqual(self.read_field(window, RIGHT_AMOUNT), "    10.000")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_windows_seen([MAIN_TITLE])
+
+    def start_of_field(self, window, rect):
+        """The text from where a click at the field's left edge puts the caret to its end:
+        all of it when the field shows its start."""
+        x, y, _, height = rect
+        self.x.click(window, x + 3, y + height // 2)
+        return self.x.copy_selection(keys=("shift+End", "ctrl+c"))
+
+    def test_long_texts_show_their_start(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("rates", "Deutsche Mark", "Vereinigtes Koenigreich", "2") +
+                          record("other", "A", "B", "1"))
+        program, window = self.start_main_window()
+        self.x.type("123456789012345678")
+        # Into the left name and out again: the program writes every field anew.
+        self.x.key("Tab", "Tab")
+        self.assertEqual(self.read_focused(), "Vereinigtes Koenigreich")
+        self.shot("long-texts")
+        cases = [(LEFT_NAME, "Deutsche Mark"), (RIGHT_NAME, "Vereinigtes Koenigreich"),
+                 (LEFT_AMOUNT, "123456789012345680.000"),
+                 (RIGHT_AMOUNT, "246913578024691360.000")]
+        for rect, text in cases:
+            with self.subTest(text=text):
+                self.assertEqual(self.start_of_field(window, rect), text)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_windows_seen([MAIN_TITLE])
+
+    def test_typing_in_the_list_keeps_the_pair(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(THREE_PAIRS)
+        program, window = self.start_main_window()
+        self.click_field(window, LIST_TEXT)
+        self.x.key("ctrl+a")
+        self.x.type(" N")
+        # Nothing is completed from the entry " NLG <--> EUR", and Enter picks nothing.
+        self.assertEqual(self.read_focused(), " N")
+        self.x.key("Return")
+        self.assertEqual(self.read_focused(), " N")
+        self.assertEqual(self.read_field(window, LEFT_NAME), "EUR")
+        self.assertEqual(self.read_field(window, FACTOR), "2.00000")
+        self.shot("list-text")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), three_pairs_saved())
+        self.assert_windows_seen([MAIN_TITLE])
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -81,13 +81,15 @@ void CheckFormTest::presentFillsInTheTexts() {
         cancel = form.Cbutton->text();
         return 1;
     });
-    // Windows-1252 bytes are shown as their characters.
+    // Paths and the system's texts are the system's own encoding, UTF-8 here.
     form.present({"  Check while file open procedure", "Error 2: No such file or directory",
-                  "/home/ann/w\xE4hrung.cfg", false});
+                  "/home/ann/n\xC3\xB6"
+                  "dir/w\xC3\xA4hrung \xE2\x82\xBD.cfg",
+                  false});
     set_modal_hook(previous);
     QCOMPARE(caption, QString("  Check while file open procedure"));
     QCOMPARE(first, QString("Error 2: No such file or directory"));
-    QCOMPARE(second, QString::fromUtf8("/home/ann/w\u00E4hrung.cfg"));
+    QCOMPARE(second, QString::fromUtf8("/home/ann/n\u00F6dir/w\u00E4hrung \u20BD.cfg"));
     QCOMPARE(ok, QString("OK"));
     QCOMPARE(cancel, QString("Cancel"));
 }

@@ -217,11 +217,11 @@ void Form1Test::selectZeroShowsTheCurrentRecordAgain() {
 void Form1Test::programTextRunsTheChangeHandlerAtOnce() {
     Window w(eight_records());
     // The name handler has copied the text back before setText returns, with the text cut to
-    // 250 characters and characters Windows-1252 lacks stored as "?".
+    // 250 characters; a character Windows-1252 lacks never gets into the field.
     w.form->E_left_currency_text->setText(QString(300, 'a'));
     QCOMPARE(left_currency_text, std::string(250, 'a'));
     w.form->E_right_currency_text->setText(QString::fromUtf8("\u20AC \u20BD"));
-    QCOMPARE(right_currency_text, std::string("\x80 ?"));
+    QCOMPARE(right_currency_text, std::string("\x80 "));
 }
 
 void Form1Test::programListChangesRunNoHandler() {

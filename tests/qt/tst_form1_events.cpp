@@ -6,7 +6,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
+
+#include "platform/system_calls.h"
 
 #include "converter/number_format.h"
 #include "qt/toolkit.h"
@@ -43,6 +48,14 @@ void paste_over(QLineEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
 }
 
+// Types characters that no key of a test keyboard has, as an input method delivers them.
+void type_characters(QWidget* field, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &release);
+}
+
 void key_to_window(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
 }
@@ -50,6 +63,24 @@ void key_to_window(int key, Qt::KeyboardModifiers modifiers) {
 std::string pair_with_factor(const std::string& factor) {
     return record("EUR", "USD", factor) + record("GBP", "JPY", "3");
 }
+
+// Counts the saves that reach the disk: each puts its new copy in place with one rename.
+class SaveCounter {
+  public:
+    SaveCounter()
+        : previous_(platform::set_failure_injector([this](platform::SystemCall call) {
+              saves += call == platform::SystemCall::rename;
+              return 0;
+          })) {}
+    ~SaveCounter() { platform::set_failure_injector(previous_); }
+    SaveCounter(const SaveCounter&) = delete;
+    SaveCounter& operator=(const SaveCounter&) = delete;
+
+    int saves = 0;
+
+  private:
+    platform::FailureInjector previous_;
+};
 
 }  // namespace
 
@@ -75,6 +106,11 @@ class Form1EventsTest : public QObject {
     void numbersTooLargeAreRefused_data();
     void numbersTooLargeAreRefused();
     void pastedLineBreaksKeepTheFileWellFormed();
+    void typingAtStartReplacesTheAmount();
+    void programWritesShowTheStartOfTheText();
+    void listTextIsNotCompletedAndEnterPicksNothing();
+    void nameFieldsTakeOnlyWhatTheTableCanHold_data();
+    void nameFieldsTakeOnlyWhatTheTableCanHold();
 };
 
 void Form1EventsTest::leftAmountConverts_data() {
@@ -214,8 +250,13 @@ void Form1EventsTest::leavingANameFieldSavesAndRefills() {
     QCOMPARE(current_record, 2);
 
     type_over(w.form->E_left_currency_text, "Pound");
+    SaveCounter counter;
+    QSignalSpy refills(w.form->CB_currencies->model(), &QAbstractItemModel::rowsRemoved);
     QTest::keyClick(w.form->E_left_currency_text, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+    // One exit: one save, one refill of the list.
+    QCOMPARE(counter.saves, 1);
+    QCOMPARE(refills.count(), 1);
 
     QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) +
                             record("Pound", "JPY", factor_text(3)) +
@@ -326,6 +367,91 @@ void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
     QCOMPARE(record_count, 2);
     QCOMPARE(w.table(),
              record(first_name, "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+}
+
+void Form1EventsTest::typingAtStartReplacesTheAmount() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    QCOMPARE(QApplication::focusWidget(), w.form->E_left_currency_value);
+    QCOMPARE(w.form->E_left_currency_value->selectedText(), QString("    0.000"));
+    QTest::keyClick(w.form->E_left_currency_value, Qt::Key_5);
+    QCOMPARE(w.form->E_left_currency_value->text(), QString("5"));
+    QCOMPARE(w.form->E_right_currency_value->text(), QString("    10.000"));
+}
+
+void Form1EventsTest::programWritesShowTheStartOfTheText() {
+    Window w(record("Deutsche Mark", "Vereinigtes Koenigreich", "2") + record("A", "B", "1"));
+    QVERIFY(w.show());
+    type_over(w.form->E_left_currency_value, "123456789012345678");
+    // Leaving a name field writes every field anew.
+    QVERIFY(focus(w.form->E_left_currency_text));
+    QVERIFY(focus(w.form->E_right_currency_value));
+    QCOMPARE(w.form->E_left_currency_value->text(), QString("123456789012345680.000"));
+    QCOMPARE(w.form->E_right_currency_value->text(), QString("246913578024691360.000"));
+    for (QLineEdit* field : {w.form->E_left_currency_text, w.form->E_right_currency_text,
+                             w.form->E_left_currency_value, w.form->E_right_currency_value}) {
+        // The caret at the start keeps the start of the text in view.
+        QCOMPARE(field->cursorPosition(), 0);
+        QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
+    }
+}
+
+void Form1EventsTest::listTextIsNotCompletedAndEnterPicksNothing() {
+    Window w(pair_with_factor("2") + record("NLG", "EUR", "0.45"));
+    QVERIFY(w.show());
+    QVERIFY(focus(w.form->CB_currencies));
+    QTest::keyClick(w.form->CB_currencies->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.form->CB_currencies, " N");
+    QCOMPARE(w.form->CB_currencies->currentText(), QString(" N"));
+    QTest::keyClick(w.form->CB_currencies, Qt::Key_Return);
+    QCOMPARE(current_record, 1);
+    QCOMPARE(w.form->E_left_currency_text->text(), QString("EUR"));
+    QCOMPARE(w.form->CB_currencies->currentText(), QString(" N"));
+}
+
+void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold_data() {
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("combining accent composes")
+        << QString::fromUtf8("Cafe\u0301") << true << QString::fromUtf8("Caf\u00E9") << false;
+    QTest::newRow("euro sign has a byte")
+        << QString::fromUtf8("\u20AC uro") << true << QString::fromUtf8("\u20AC uro") << false;
+    QTest::newRow("paste keeps the rest")
+        << QString::fromUtf8("R\u20BDu\u20B9b\u5186l\U0001F600e\u200B") << true << QString("Ruble")
+        << true;
+    QTest::newRow("typed rouble sign")
+        << QString::fromUtf8("\u20BD") << false << QString("GBP") << true;
+}
+
+void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
+    QFETCH(QString, entered);
+    QFETCH(bool, pasted);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+    Window w(record("GBP", "JPY", "3"));
+    QVERIFY(w.show());
+    QLineEdit* field = w.form->E_left_currency_text;
+    std::unique_ptr<QSignalSpy> refusals;
+    if (field->validator() != nullptr) {
+        refusals = std::make_unique<QSignalSpy>(field->validator(), SIGNAL(characterRefused()));
+    }
+    if (pasted) {
+        paste_over(field, entered);
+    } else {
+        QVERIFY(focus(field));
+        QTest::keyClick(field, Qt::Key_End);
+        type_characters(field, entered);
+    }
+    QCOMPARE(field->text(), kept);
+    // Each refusal beeps.
+    QVERIFY(refusals != nullptr);
+    QCOMPARE(refusals->count() > 0, refused);
+    // What the user sees is what is saved.
+    QTest::keyClick(field, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+    QCOMPARE(w.table(), record(to_bytes(kept), "JPY", factor_text(3)));
 }
 
 QTEST_MAIN(Form1EventsTest)

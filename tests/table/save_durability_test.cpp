@@ -38,35 +38,53 @@ TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
     version_b.replace(version_b.find(record_1), record_1.size(),
                       "CC\r\nDD\r\n" + factor_text(0.125) + "\r\n");
 
+    // Each round lets the child finish 0, 1 or 2 saves, then kills it at a random moment of the
+    // next one, however fast or slow this machine (or a sanitizer build) saves.
     std::mt19937 random(12345);
-    std::uniform_int_distribution<int> delay_us(0, 15000);
+    std::uniform_int_distribution<int> delay_us(0, 3000);
+    constexpr int rounds = 300;
     int saw_new = 0;
-    for (int round = 0; round < 300; ++round) {
+    int after_a_save = 0;
+    for (int round = 0; round < rounds; ++round) {
         use_table(old_table);
         record_count = 100;
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(progress[0]);
             for (bool a = true;; a = !a) {
                 left_currency_text = a ? "AAAA" : "CC";
                 right_currency_text = a ? "BBBB" : "DD";
                 conversie_factor = a ? 2.5 : 0.125;
                 save_currency_table(1);
+                if (write(progress[1], "s", 1) != 1) {
+                    _exit(1);
+                }
             }
+        }
+        close(progress[1]);
+        const int saves_to_wait = round % 3;
+        for (int done = 0; done < saves_to_wait; ++done) {
+            char saved = 0;
+            ASSERT_EQ(read(progress[0], &saved, 1), 1) << "round " << round;
         }
         usleep(static_cast<useconds_t>(delay_us(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
+        close(progress[0]);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended by itself, status " << status;
 
         const std::string table = read_file(config_file_name);
         ASSERT_TRUE(table == old_table || table == version_a || table == version_b)
             << "round " << round << ": " << table.size() << " bytes";
         saw_new += table != old_table;
+        after_a_save += saves_to_wait > 0;
     }
-    // The kills must also have hit after some saves, or the test proved nothing.
-    EXPECT_GT(saw_new, 30);
+    // A kill after a finished save must find that save's table: nothing undoes a save.
+    EXPECT_GE(saw_new, after_a_save);
 }
 #endif
 
