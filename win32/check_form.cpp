@@ -234,10 +234,10 @@ LRESULT Tcheck_form::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         }
         case WM_DPICHANGED: {
             lay_out(HIWORD(w));
+            // Where the system suggests; the size is the layout's own, just set.
             const auto* suggested = reinterpret_cast<const RECT*>(l);
-            ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                           suggested->right - suggested->left, suggested->bottom - suggested->top,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_NCDESTROY:

@@ -80,7 +80,7 @@ void paste_storable(HWND field) {
     }
 }
 
-LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
+LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l) {
     LRESULT answer = 0;
     if (message == WM_GETOBJECT && answer_accessibility(field, w, l, answer)) {
         return answer;
@@ -94,15 +94,15 @@ LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC ori
             return 0;
         }
     }
-    return ::CallWindowProcW(original, field, message, w, l);
+    return ::DefSubclassProc(field, message, w, l);
 }
 
-LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
+LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l) {
     LRESULT answer = 0;
     if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
         return answer;
     }
-    return ::CallWindowProcW(original, control, message, w, l);
+    return ::DefSubclassProc(control, message, w, l);
 }
 
 const wchar_t* window_class() {
@@ -563,10 +563,10 @@ LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_DPICHANGED: {
             lay_out(HIWORD(w));
+            // Where the system suggests; the size is the layout's own, just set.
             const auto* suggested = reinterpret_cast<const RECT*>(l);
-            ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                           suggested->right - suggested->left, suggested->bottom - suggested->top,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             return 0;
         }
         case WM_NCDESTROY:

@@ -26,8 +26,6 @@ struct PanelLook {
 };
 
 constexpr wchar_t look_property[] = L"QuilletPanelLook";
-constexpr wchar_t original_property[] = L"QuilletOriginalProc";
-constexpr wchar_t subclass_property[] = L"QuilletSubclass";
 
 LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
     auto* look = static_cast<PanelLook*>(::GetPropW(panel, look_property));
@@ -63,16 +61,13 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
     return ::DefWindowProcW(panel, message, w, l);
 }
 
-LRESULT CALLBACK subclass_procedure(HWND control, UINT message, WPARAM w, LPARAM l) {
-    const auto original = reinterpret_cast<WNDPROC>(::GetPropW(control, original_property));
-    const auto ours = reinterpret_cast<Subclass>(::GetPropW(control, subclass_property));
+LRESULT CALLBACK subclass_procedure(HWND control, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
+                                    DWORD_PTR procedure) {
     if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        ::RemovePropW(control, original_property);
-        ::RemovePropW(control, subclass_property);
-        return ::CallWindowProcW(original, control, message, w, l);
+        ::RemoveWindowSubclass(control, subclass_procedure, id);
+        return ::DefSubclassProc(control, message, w, l);
     }
-    return ours(control, message, w, l, original);
+    return reinterpret_cast<Subclass>(procedure)(control, message, w, l);
 }
 
 }  // namespace
@@ -101,7 +96,7 @@ std::wstring from_utf8(std::string_view text) {
 }
 
 bool storable(char32_t character) {
-    return character == U'?' || unicode_to_cp1252(character) != '?';
+    return has_cp1252_byte(character);
 }
 
 std::wstring composed(std::wstring_view text) {
@@ -223,10 +218,8 @@ LRESULT CALLBACK WindowObject::procedure(HWND window, UINT message, WPARAM w, LP
 }
 
 void subclass(HWND control, Subclass procedure) {
-    const auto original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(control, GWLP_WNDPROC));
-    ::SetPropW(control, original_property, reinterpret_cast<HANDLE>(original));
-    ::SetPropW(control, subclass_property, reinterpret_cast<HANDLE>(procedure));
-    ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_procedure));
+    const auto data = reinterpret_cast<DWORD_PTR>(procedure);
+    ::SetWindowSubclass(control, subclass_procedure, static_cast<UINT_PTR>(data), data);
 }
 
 }  // namespace quillet::win32

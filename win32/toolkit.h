@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <string>
 #include <string_view>
 
@@ -73,8 +75,9 @@ class WindowObject {
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
 };
 
-// A control's window procedure replaced by one of ours, which passes on what it leaves.
-using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, WNDPROC original);
+// A procedure put in front of a control's own: it passes on what it leaves with
+// DefSubclassProc. A control may have several, each in front of the last.
+using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 void subclass(HWND control, Subclass procedure);
 
 }  // namespace quillet::win32

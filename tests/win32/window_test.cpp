@@ -1,0 +1,482 @@
+// The Win32 windows in the test's own process, under Wine on Xvfb: layout, DPI scaling, tab
+// order, colours and fonts; the events as the system delivers them (the change inside the
+// program's write, one exit per focus move, none when a box opens, the focus back after it,
+// the list's picks from the user only, Alt+X seen before the control); what a name field
+// refuses; and the check dialog's keys.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/error.h"
+#include "base/locations.h"
+#include "checkproc/check_message.h"
+#include "converter/display.h"
+#include "converter/form1.h"
+#include "platform/system_calls.h"
+#include "table/currency_table.h"
+#include "table/current_record.h"
+#include "test_support.h"
+#include "win32/check_form.h"
+#include "win32/control_ids.h"
+#include "win32/form1_window.h"
+#include "win32/front_end.h"
+#include "win32/toolkit.h"
+
+namespace quillet::win32 {
+namespace {
+
+using test::read_file;
+using test::TempDir;
+
+std::string record(const std::string& left, const std::string& right, const std::string& factor) {
+    return "------------\r\n" + left + "\r\n" + right + "\r\n" + factor + "\r\n";
+}
+
+// Runs the window's messages as the program's event loop does, for a while or until the
+// loop is told to end.
+bool pump(Form1Window& window, std::chrono::milliseconds time = std::chrono::milliseconds(150)) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    MSG message;
+    while (std::chrono::steady_clock::now() < end) {
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                return true;
+            }
+            if (!window.preview(message)) {
+                ::TranslateMessage(&message);
+                ::DispatchMessageW(&message);
+            }
+        }
+        ::Sleep(5);
+    }
+    return false;
+}
+
+std::wstring text_of(HWND window) {
+    return window_text(window);
+}
+
+// Counts the list's refills: each empties the list first.
+std::atomic<int> list_resets{0};
+LRESULT counting_list(HWND list, UINT message, WPARAM w, LPARAM l) {
+    if (message == CB_RESETCONTENT) {
+        ++list_resets;
+    }
+    return ::DefSubclassProc(list, message, w, l);
+}
+
+// The converter window with its logic on a small table, shown, with the focus in the left
+// amount; saves and refills are counted.
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::reset_shared_state();
+        config_file_name =
+            dir_.write("t.cfg", record("NLG", "EUR", "0.45") + record("DEM", "EUR", "0.5") +
+                                    record("USD", "EUR", "0.9"));
+        window_ = std::make_unique<Form1Window>();
+        form_ = std::make_unique<TForm1>(*window_);
+        load_currency_table();
+        fill_currency_list();
+        select_currency_record(1);
+        subclass(window_->control(id_currencies), counting_list);
+        window_->show();
+        pump(*window_);
+        list_resets = 0;
+        previous_injector_ = platform::set_failure_injector([this](platform::SystemCall call) {
+            if (call == platform::SystemCall::create_temporary) {
+                ++saves_;
+            }
+            return 0;
+        });
+    }
+    void TearDown() override {
+        platform::set_failure_injector(previous_injector_);
+        form_.reset();
+        window_.reset();
+    }
+
+    HWND control(int id) const { return window_->control(id); }
+    void focus(int id) {
+        ::SetFocus(control(id));
+        pump(*window_, std::chrono::milliseconds(30));
+    }
+    // What the user types: each character as the keyboard delivers it.
+    void type(int id, std::wstring_view keys) {
+        for (const wchar_t key : keys) {
+            ::SendMessageW(control(id), WM_CHAR, key, 1);
+        }
+    }
+    void select_all(int id) { ::SendMessageW(control(id), EM_SETSEL, 0, -1); }
+    void post_key(HWND to, UINT message, WPARAM key, LPARAM flags = 1) {
+        ::PostMessageW(to, message, key, flags);
+        ::PostMessageW(to, message == WM_KEYDOWN ? WM_KEYUP : WM_SYSKEYUP, key,
+                       flags | (1u << 30) | (1u << 31));
+    }
+
+    TempDir dir_;
+    std::unique_ptr<Form1Window> window_;
+    std::unique_ptr<TForm1> form_;
+    int saves_ = 0;
+    platform::FailureInjector previous_injector_;
+};
+
+RECT place_in_client(HWND window, HWND control) {
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
+    const HWND window = window_->handle();
+    RECT client;
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 398);
+    EXPECT_EQ(client.bottom, 225);
+    EXPECT_EQ(text_of(window), L"Quillet");
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWL_STYLE) &
+                  (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU),
+              WS_SYSMENU);
+
+    struct Place {
+        int id;
+        RECT rect;  // in the window's client area: left, top, right, bottom
+    };
+    const Place places[] = {
+        {id_panel3, {20, 16, 389, 149}},
+        {id_left_currency_text, {32, 40, 133, 68}},
+        {id_left_currency_value, {32, 96, 133, 120}},
+        {id_right_currency_text, {264, 40, 369, 68}},
+        {id_right_currency_value, {264, 96, 369, 120}},
+        {id_conversie_factor, {172, 101, 229, 121}},
+        {id_label1, {148, 96, 205, 121}},
+        {id_label2, {188, 96, 251, 121}},
+        {id_currencies, {76, 176, 317, 197}},
+        {id_label3, {0, 217, 44, 225}},
+        {id_copyright, {360, 216, 386, 224}},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.id);
+        const RECT rect = place_in_client(window, control(place.id));
+        EXPECT_EQ(rect.left, place.rect.left);
+        EXPECT_EQ(rect.top, place.rect.top);
+        EXPECT_EQ(rect.right, place.rect.right);
+        EXPECT_EQ(rect.bottom, place.rect.bottom);
+    }
+
+    // Tab walks the fields in their working order, and back to the start.
+    std::vector<int> order;
+    HWND at = control(id_left_currency_value);
+    for (int step = 0; step < 7; ++step) {
+        order.push_back(::GetDlgCtrlID(at));
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+    }
+    EXPECT_EQ(order,
+              (std::vector<int>{id_left_currency_value, id_left_currency_text,
+                                id_right_currency_text, id_right_currency_value,
+                                id_conversie_factor, id_currencies, id_left_currency_value}));
+
+    struct Look {
+        int id;
+        const wchar_t* face;
+        LONG height;
+        LONG weight;
+    };
+    const Look looks[] = {{id_left_currency_text, L"MS Sans Serif", -16, FW_BOLD},
+                          {id_right_currency_value, L"System", -11, FW_BOLD},
+                          {id_currencies, L"Courier", -11, FW_NORMAL},
+                          {id_copyright, L"Small Fonts", -7, FW_NORMAL}};
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.id);
+        LOGFONTW font{};
+        const auto handle =
+            reinterpret_cast<HFONT>(::SendMessageW(control(look.id), WM_GETFONT, 0, 0));
+        ASSERT_NE(::GetObjectW(handle, sizeof font, &font), 0);
+        EXPECT_EQ(std::wstring(font.lfFaceName), look.face);
+        EXPECT_EQ(font.lfHeight, look.height);
+        EXPECT_EQ(font.lfWeight, look.weight);
+    }
+
+    // The colour each control is painted in: what the window answers its colour messages.
+    struct Colour {
+        int id;
+        UINT message;
+        COLORREF background;
+    };
+    const Colour colours[] = {{id_left_currency_text, WM_CTLCOLOREDIT, silver},
+                              {id_right_currency_value, WM_CTLCOLOREDIT, silver},
+                              {id_conversie_factor, WM_CTLCOLOREDIT, yellow},
+                              {id_label1, WM_CTLCOLORSTATIC, yellow},
+                              {id_label3, WM_CTLCOLORSTATIC, gray}};
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    for (const Colour& colour : colours) {
+        SCOPED_TRACE(colour.id);
+        const auto brush = reinterpret_cast<HBRUSH>(
+            ::SendMessageW(window, colour.message, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(control(colour.id))));
+        LOGBRUSH fill{};
+        ASSERT_NE(::GetObjectW(brush, sizeof fill, &fill), 0);
+        EXPECT_EQ(fill.lbColor, colour.background);
+        EXPECT_EQ(::GetBkColor(dc), colour.background);
+    }
+    ::DeleteDC(dc);
+}
+
+TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
+    const HWND window = window_->handle();
+    RECT suggested;
+    ::GetWindowRect(window, &suggested);
+    ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144),
+                   reinterpret_cast<LPARAM>(&suggested));
+    // (The window's frame is the system's at the window's real DPI; the layout inside it is
+    // what the program answers for.)
+    const RECT panel = place_in_client(window, control(id_panel3));
+    EXPECT_EQ(panel.left, 30);
+    EXPECT_EQ(panel.right - panel.left, 554);  // 369 x 1.5, rounded
+    EXPECT_EQ(panel.bottom - panel.top, 200);
+    const RECT amount = place_in_client(window, control(id_left_currency_value));
+    EXPECT_EQ(amount.left, 30 + 12 + 6);  // each parent's offset scaled: 20, 8, 4 at 96 dpi
+    EXPECT_EQ(amount.top, 24 + 12 + 108);
+    EXPECT_EQ(amount.right - amount.left, 152);  // 101 x 1.5, rounded
+    LOGFONTW font{};
+    ::GetObjectW(
+        reinterpret_cast<HFONT>(::SendMessageW(control(id_left_currency_text), WM_GETFONT, 0, 0)),
+        sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -24);
+}
+
+TEST_F(WindowTest, OpensWithTheLeftAmountSelectedAndProgramWritesShowTheStart) {
+    EXPECT_EQ(::GetFocus(), control(id_left_currency_value));
+    DWORD start = 1;
+    DWORD end = 0;
+    ::SendMessageW(control(id_left_currency_value), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 9u);  // "    0.000": typing replaces it
+
+    // A name typed past the field's width shows its end; the program's write shows the start.
+    focus(id_right_currency_text);
+    select_all(id_right_currency_text);
+    type(id_right_currency_text, L"Europaeische Waehrungseinheit der Gemeinschaft");
+    EXPECT_GT(::SendMessageW(control(id_right_currency_text), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    form_->show_text(Control::E_right_currency_text, "Deutsche Mark der Bundesrepublik");
+    EXPECT_EQ(text_of(control(id_right_currency_text)), L"Deutsche Mark der Bundesrepublik");
+    EXPECT_EQ(::SendMessageW(control(id_right_currency_text), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    // The change event ran inside the write: the name already holds the new text.
+    EXPECT_EQ(right_currency_text, "Deutsche Mark der Bundesrepublik");
+}
+
+TEST_F(WindowTest, LeavingANameFieldIsOneExitAndABoxOpeningIsNone) {
+    focus(id_left_currency_text);
+    list_resets = 0;
+    select_all(id_left_currency_text);
+    type(id_left_currency_text, L"Gulden");
+    focus(id_right_currency_text);
+    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(list_resets, 1);
+    EXPECT_EQ(read_file(config_file_name).substr(0, 24), "------------\r\nGulden\r\nEU");
+
+    // A box opening over the window takes the focus without an exit, and gives it back to the
+    // field when it closes.
+    std::thread answer([] {
+        for (int tries = 0; tries < 400; ++tries) {
+            const HWND box = ::FindWindowW(L"#32770", L"Quillet");
+            if (box != nullptr && ::IsWindowVisible(box)) {
+                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+                return;
+            }
+            ::Sleep(10);
+        }
+    });
+    window_->warn("The number typed is too large.");
+    answer.join();
+    pump(*window_);
+    EXPECT_EQ(::GetFocus(), control(id_right_currency_text));
+    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(list_resets, 1);
+
+    // A window outside the converter window taking the focus is no exit either.
+    const HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50,
+                                         50, nullptr, nullptr, nullptr, nullptr);
+    ::SetForegroundWindow(other);
+    ::SetFocus(other);
+    pump(*window_);
+    EXPECT_EQ(list_resets, 1);
+    ::DestroyWindow(other);
+}
+
+TEST_F(WindowTest, NameFieldsHoldOnlyWhatTheTableCanStore) {
+    focus(id_left_currency_text);
+    select_all(id_left_currency_text);
+    // "e" and a combining acute compose to "é"; the rouble sign and an emoji (two UTF-16
+    // units) are refused where they are typed; the euro sign has a byte and goes in.
+    type(id_left_currency_text, L"Cafe\u0301 \u20BD\U0001F4B6\u20AC");
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"Caf\u00E9 \u20AC");
+    EXPECT_EQ(left_currency_text, "Caf\xE9 \x80");
+
+    // A paste goes in without what cannot be stored: composed first, then filtered.
+    const std::wstring pasted = L"|x\u20B9y\u5186z\u200Be\u0301";
+    ASSERT_TRUE(::OpenClipboard(window_->handle()));
+    ::EmptyClipboard();
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+    std::memcpy(::GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+    ::SendMessageW(control(id_left_currency_text), WM_PASTE, 0, 0);
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"Caf\u00E9 \u20AC|xyz\u00E9");
+
+    // The amount fields are left alone: what is no number there turns into "0".
+    focus(id_left_currency_value);
+    select_all(id_left_currency_value);
+    type(id_left_currency_value, L"\u20BD");
+    EXPECT_EQ(text_of(control(id_left_currency_value)), L"0");
+}
+
+TEST_F(WindowTest, TheListChangesOnlyForTheUser) {
+    // The program's own selection and text run no change.
+    window_->select_list_entry(2);
+    window_->set_list_text("Click to choose currencies");
+    pump(*window_);
+    EXPECT_EQ(saves_, 0);
+    EXPECT_EQ(current_record, 1);
+
+    // Typing in the text part keeps the pair on show; Enter there picks nothing.
+    focus(id_currencies);
+    const HWND text_part = ::GetFocus();
+    ::SendMessageW(text_part, EM_SETSEL, 0, -1);
+    ::SendMessageW(text_part, WM_CHAR, L'U', 1);
+    pump(*window_);
+    EXPECT_EQ(text_of(control(id_currencies)), L"U");
+    EXPECT_EQ(current_record, 1);
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"NLG");
+    post_key(text_part, WM_KEYDOWN, VK_RETURN);
+    pump(*window_);
+    EXPECT_EQ(current_record, 1);
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"NLG");
+
+    // A step down the closed list is a pick, reported once.
+    window_->select_list_entry(0);
+    list_resets = 0;
+    post_key(text_part, WM_KEYDOWN, VK_DOWN);
+    pump(*window_);
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"DEM");
+    EXPECT_EQ(text_of(control(id_right_currency_value)), L"    0.000");
+}
+
+TEST_F(WindowTest, AltXIsSeenBeforeTheControlAndEndsTheLoopOnce) {
+    focus(id_left_currency_text);
+    select_all(id_left_currency_text);
+    type(id_left_currency_text, L"ATS");
+    // X alone goes to the field; with Alt the window takes it before the field does.
+    post_key(control(id_left_currency_text), WM_SYSKEYDOWN, 'X', 1 | (1 << 29));
+    EXPECT_TRUE(pump(*window_));
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"ATS");
+    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(read_file(config_file_name).substr(0, 21), "------------\r\nATS\r\nEU");
+    // A close that follows saves nothing more, and neither does the window going.
+    ::SendMessageW(window_->handle(), WM_CLOSE, 0, 0);
+    form_.reset();
+    window_.reset();
+    EXPECT_EQ(saves_, 1);
+}
+
+TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
+    ::SendMessageW(window_->handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(pump(*window_));
+    ::SendMessageW(window_->handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(saves_, 1);
+    EXPECT_EQ(list_resets, 0);
+}
+
+// ---------------------------------------------------------------- the check dialog
+
+TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
+    Tcheck_form dialog;
+    std::wstring seen_caption;
+    std::wstring seen_detail;
+    std::atomic<bool> escape_kept_it{false};
+    bool ok_visible = false;
+    bool cancel_visible = true;
+    bool ok_focused = false;
+    std::thread user([&] {
+        const HWND window = dialog.handle();
+        for (int tries = 0; tries < 400 && !::IsWindowVisible(window); ++tries) {
+            ::Sleep(10);
+        }
+        seen_caption = window_text(window);
+        HWND detail = nullptr;
+        ::EnumChildWindows(
+            window,
+            [](HWND child, LPARAM found) -> BOOL {
+                if (::GetDlgCtrlID(child) == id_vraag2) {
+                    *reinterpret_cast<HWND*>(found) = child;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&detail));
+        seen_detail = window_text(detail);
+        ok_visible = ::IsWindowVisible(::GetDlgItem(window, IDOK));
+        cancel_visible = ::IsWindowVisible(::GetDlgItem(window, IDCANCEL));
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
+        ok_focused = info.hwndFocus == ::GetDlgItem(window, IDOK);
+        ::PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_ESCAPE, 1);
+        ::Sleep(300);
+        escape_kept_it = ::IsWindowVisible(window) != 0;
+        ::PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_RETURN, 1);
+    });
+    // Paths are UTF-8, and shown as the system names them.
+    dialog.present({"  Check while file open procedure", "Error 2: File not found.",
+                    "C:\\n\xC3\xB6"
+                    "dir\\\xE2\x82\xAC.cfg",
+                    false});
+    user.join();
+    EXPECT_EQ(seen_caption, L"  Check while file open procedure");
+    EXPECT_EQ(seen_detail, L"C:\\n\u00F6dir\\\u20AC.cfg");
+    EXPECT_TRUE(ok_visible);
+    EXPECT_FALSE(cancel_visible);
+    EXPECT_TRUE(ok_focused);
+    EXPECT_TRUE(escape_kept_it);
+    EXPECT_FALSE(::IsWindowVisible(dialog.handle()));
+}
+
+TEST(IconFileTest, IconsAreReadFromTheFileOrRefused) {
+    const std::string icon = read_file(QUILLET_ICO_PATH);
+    const HICON picture = icon_from_file(icon, 32);
+    ASSERT_NE(picture, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(::GetIconInfo(picture, &info));
+    BITMAP bitmap{};
+    ::GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 32);
+    ::DeleteObject(info.hbmColor);
+    ::DeleteObject(info.hbmMask);
+    ::DestroyIcon(picture);
+
+    const std::string broken[] = {"", "not an icon", icon.substr(0, 40),
+                                  std::string("\0\0\2\0\1\0", 6) + icon.substr(6)};
+    for (const std::string& bytes : broken) {
+        SCOPED_TRACE(bytes.size());
+        try {
+            icon_from_file(bytes, 32);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "Icon image is not valid");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillet::win32
