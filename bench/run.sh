@@ -12,6 +12,9 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON \
 cmake --build "$build" -j"$(nproc)" --target quillet quillet_bench bare_window
 
 results="$root/bench/RESULTS.md"
+# The Windows figures (bench/run-windows.sh) are kept as they are.
+windows_marker="## Start-up under Wine against a bare Win32 window"
+windows_section=$(sed -n "/^$windows_marker/,\$p" "$results" 2>/dev/null || true)
 benchmarks=$("$build/bench/quillet_bench" -platform offscreen --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_min_time=0.5 2>/dev/null |
     grep -E '^(BM_|Benchmark|---)' | grep -vE '_(mean|stddev|cv) ')
@@ -50,5 +53,9 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
     echo "(FcInit alone about a quarter). Any program that shows text pays it, which is why the"
     echo "window with one line of text is given too. What the converter adds beyond that is"
     echo "the figure its own code answers for."
+    if [ -n "$windows_section" ]; then
+        echo
+        echo "$windows_section"
+    fi
 } > "$results"
 cat "$results"

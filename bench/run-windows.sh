@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Start-up and size of quillet.exe under Wine against a bare Win32 window built the same way;
+# writes the figures into the Windows section of bench/RESULTS.md. Needs the Windows build and
+# its Wine prefix: run scripts/windows-tests.sh once first.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+dir="$root/build-win"
+cmake --build "$dir" -j"$(nproc)" --target quillet bare_window_win32
+export WINEPREFIX="$dir/wine-prefix"
+figures=$(python3 "$root/bench/startup_wine.py" "$dir/quillet.exe" \
+    "$dir/bench/bare_window_win32.exe" --runs 9)
+
+results="$root/bench/RESULTS.md"
+marker="## Start-up under Wine against a bare Win32 window"
+# Everything before the Windows section stays as bench/run.sh wrote it.
+kept=$(sed "/^$marker/,\$d" "$results")
+{
+    echo "$kept"
+    echo
+    echo "$marker"
+    echo
+    echo "Regenerate with \`bash bench/run-windows.sh\` after \`bash scripts/windows-tests.sh\`."
+    echo "Wine $(wine --version 2>/dev/null | sed 's/^wine-//'), $(x86_64-w64-mingw32-g++-posix --version | head -1),"
+    echo "$(date -u +%Y-%m-%d), the same machine. The bare window is an empty native window of the"
+    echo "converter's client size; both are static executables of the GUI subsystem."
+    echo
+    echo "$figures"
+    echo
+    echo "Target: start-up within 1.2x of the bare window. Most of either start is Wine's own"
+    echo "(loading its libraries, the connection to the X server); what the converter adds is"
+    echo "reading the table of 100 records, filling its list and making its fonts and controls."
+} > "$results.new"
+mv "$results.new" "$results"
+sed -n "/^$marker/,\$p" "$results"

@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Start-up of quillet.exe under Wine against a bare Win32 window of the same size.
+
+Both are built the same way (mingw-w64, static). Each is started several times on its own
+Xvfb display, in the build folder's Wine prefix with its server kept running, on a table of
+100 records; time to window is from the start of `wine program.exe` to the MapNotify of its
+window, read from the X server. Sizes are of the stripped executables. Prints a Markdown
+table.
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from startup import one_start, start_xvfb, table_dir  # noqa: E402
+
+
+def stripped_size(executable):
+    with tempfile.TemporaryDirectory() as directory:
+        copy = os.path.join(directory, "stripped.exe")
+        subprocess.run(["x86_64-w64-mingw32-strip", "-o", copy, executable], check=True)
+        return os.path.getsize(copy)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("quillet")
+    parser.add_argument("bare_window")
+    parser.add_argument("--runs", type=int, default=9)
+    options = parser.parse_args()
+    if not os.environ.get("WINEPREFIX"):
+        sys.exit("WINEPREFIX must name a prefix made by scripts/windows-tests.sh")
+    os.environ["WINEDEBUG"] = "-all"
+
+    server, display_name = start_xvfb()
+    cwd = table_dir()
+    programs = {"quillet.exe": (["wine", os.path.abspath(options.quillet)], "Quillet"),
+                "bare window": (["wine", os.path.abspath(options.bare_window)], "Bare")}
+    results = {name: [] for name in programs}
+    wineserver = subprocess.Popen(["wineserver", "-f", "-p"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL)
+    try:
+        # Wine's desktop process starts with the first window; then each takes turns.
+        for command, title in programs.values():
+            one_start(display_name, command, title, cwd)
+        for _ in range(options.runs):
+            for name, (command, title) in programs.items():
+                results[name].append(one_start(display_name, command, title, cwd)[0])
+    finally:
+        subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wineserver.wait()
+        server.terminate()
+        server.wait()
+
+    times = {name: statistics.median(runs) * 1000 for name, runs in results.items()}
+    sizes = {"quillet.exe": stripped_size(options.quillet),
+             "bare window": stripped_size(options.bare_window)}
+    print(f"| | Time to window (median of {options.runs}) | Stripped size |")
+    print("|---|---|---|")
+    for name in programs:
+        print(f"| {name} | {times[name]:.0f} ms | {sizes[name] / 1024:.0f} KiB |")
+    print(f"| quillet.exe / bare window | {times['quillet.exe'] / times['bare window']:.2f} | "
+          f"{sizes['quillet.exe'] / sizes['bare window']:.2f} |")
+
+
+if __name__ == "__main__":
+    main()
