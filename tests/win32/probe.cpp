@@ -13,9 +13,11 @@
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
 //   rect             "left top right bottom client-left client-top" of the converter window
 //   close            asks the converter window to close (WM_CLOSE), as its close box does
+//   resources PATH   "product version|file description|icons" of an executable's resources
 //   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
 
 #include <oleacc.h>
+#include <shellapi.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -202,6 +204,29 @@ int hold(const std::string& path, const std::string& mark) {
     return 0;
 }
 
+std::wstring resources(const std::string& path) {
+    const std::wstring file = to_utf16(path);
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(file.c_str(), &ignored);
+    std::vector<char> data(size);
+    std::wstring result;
+    if (size != 0 && ::GetFileVersionInfoW(file.c_str(), 0, size, data.data())) {
+        for (const wchar_t* key : {L"\\StringFileInfo\\040904B0\\ProductVersion",
+                                   L"\\StringFileInfo\\040904B0\\FileDescription"}) {
+            wchar_t* value = nullptr;
+            UINT length = 0;
+            if (::VerQueryValueW(data.data(), key, reinterpret_cast<void**>(&value), &length)) {
+                result += std::wstring(value, length > 0 ? length - 1 : 0);
+            }
+            result += L"|";
+        }
+    } else {
+        result += L"||";
+    }
+    const UINT icons = ::ExtractIconExW(file.c_str(), -1, nullptr, nullptr, 0);
+    return result + std::to_wstring(icons);
+}
+
 void print(const std::wstring& line) {
     std::fputs((to_utf8(line) + "\n").c_str(), stdout);
 }
@@ -266,6 +291,8 @@ int wmain(int argc, wchar_t** argv) {
             const HWND window = main_window();
             print(window != nullptr && ::PostMessageW(window, WM_CLOSE, 0, 0) ? L"closing"
                                                                               : L"(no window)");
+        } else if (command == "resources" && has_operand) {
+            print(resources(arguments[++i]));
         } else if (command == "hold" && i + 2 < arguments.size()) {
             const std::string path = arguments[i + 1];
             const std::string mark = arguments[i + 2];

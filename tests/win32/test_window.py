@@ -1,9 +1,14 @@
 """Runs the window tests of quillet_win32_tests.exe (GoogleTest) on a display of their own."""
 
+import re
 import subprocess
 import tempfile
 
-from wine_e2e import WineTestCase
+from wine_e2e import WineTestCase, windows_path
+
+# What a program on any Windows has; nothing else may be needed beside quillet.exe.
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "ole32.dll",
+               "oleaut32.dll", "oleacc.dll", "normaliz.dll", "msvcrt.dll"}
 
 
 class Windows(WineTestCase):
@@ -17,3 +22,14 @@ class Windows(WineTestCase):
             text = output.read().decode(errors="replace")
         self.assertEqual(result.returncode, 0, text)
         self.assertIn("[  PASSED  ]", text)
+
+    def test_gui_program_with_resources_needing_only_system_dlls(self):
+        headers = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", str(self.exe)],
+                                 capture_output=True, text=True, check=True).stdout
+        imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
+        self.assertTrue(imported, "the import table lists no DLL")
+        self.assertLessEqual(imported, SYSTEM_DLLS)
+        self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
+        # The version information and the icon Explorer shows are in the executable.
+        self.assertEqual(self.probe("resources", windows_path(self.exe)),
+                         ["1.0.0|Quillet currency converter|1"])
