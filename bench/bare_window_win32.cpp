@@ -1,8 +1,11 @@
 // A Win32 window of the converter's client size with nothing in it, built as quillet.exe is
 // (mingw-w64, static, GUI subsystem): what starting any native window costs under Wine, to
-// compare the converter's start-up and size with.
+// compare the converter's start-up and size with. With --text it shows one edit field with
+// an amount in the "System" font as well, which is what making a font and a control adds.
 
 #include <windows.h>
+
+#include <cwchar>
 
 namespace {
 
@@ -32,6 +35,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                                           CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
                                           frame.bottom - frame.top, nullptr, nullptr, instance,
                                           nullptr);
+    if (std::wcsstr(::GetCommandLineW(), L"--text") != nullptr) {
+        const HWND field = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"    0.000",
+                                             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 32, 96, 101,
+                                             24, window, nullptr, instance, nullptr);
+        const HFONT font = ::CreateFontW(-11, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                         DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"System");
+        ::SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
     ::ShowWindow(window, SW_SHOW);
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {

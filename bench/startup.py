@@ -118,10 +118,10 @@ def one_start(display_name, command, title, cwd):
         xlib.XCloseDisplay(display)
 
 
-def table_dir():
+def table_dir(records=100):
     directory = tempfile.mkdtemp(prefix="quillet-startup-")
     with open(os.path.join(directory, "quillet.cfg"), "wb") as table:
-        for i in range(1, 101):
+        for i in range(1, records + 1):
             table.write(f"------------\r\nCUR{i}\r\nEUR\r\n{1 + i / 7:.14E}\r\n".encode())
     return directory
 

@@ -3,7 +3,7 @@
 
 Both are built the same way (mingw-w64, static). Each is started several times on its own
 Xvfb display, in the build folder's Wine prefix with its server kept running, on a table of
-100 records; time to window is from the start of `wine program.exe` to the MapNotify of its
+100 records (and once more on the 8 records of a fresh start); time to window is from the start of `wine program.exe` to the MapNotify of its
 window, read from the X server. Sizes are of the stripped executables. Prints a Markdown
 table.
 """
@@ -38,8 +38,12 @@ def main():
 
     server, display_name = start_xvfb()
     cwd = table_dir()
+    bare = os.path.abspath(options.bare_window)
     programs = {"quillet.exe": (["wine", os.path.abspath(options.quillet)], "Quillet"),
-                "bare window": (["wine", os.path.abspath(options.bare_window)], "Bare")}
+                "quillet.exe, 8 records": (["wine", os.path.abspath(options.quillet)], "Quillet"),
+                "bare window": (["wine", bare], "Bare"),
+                "bare window with text": (["wine", bare, "--text"], "Bare")}
+    small_table = table_dir(records=8)
     results = {name: [] for name in programs}
     wineserver = subprocess.Popen(["wineserver", "-f", "-p"], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
@@ -49,7 +53,8 @@ def main():
             one_start(display_name, command, title, cwd)
         for _ in range(options.runs):
             for name, (command, title) in programs.items():
-                results[name].append(one_start(display_name, command, title, cwd)[0])
+                where = small_table if name.endswith("8 records") else cwd
+                results[name].append(one_start(display_name, command, title, where)[0])
     finally:
         subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wineserver.wait()
@@ -57,14 +62,17 @@ def main():
         server.wait()
 
     times = {name: statistics.median(runs) * 1000 for name, runs in results.items()}
-    sizes = {"quillet.exe": stripped_size(options.quillet),
-             "bare window": stripped_size(options.bare_window)}
+    sizes = {"quillet.exe": stripped_size(options.quillet), "bare window": stripped_size(bare)}
     print(f"| | Time to window (median of {options.runs}) | Stripped size |")
     print("|---|---|---|")
     for name in programs:
-        print(f"| {name} | {times[name]:.0f} ms | {sizes[name] / 1024:.0f} KiB |")
-    print(f"| quillet.exe / bare window | {times['quillet.exe'] / times['bare window']:.2f} | "
-          f"{sizes['quillet.exe'] / sizes['bare window']:.2f} |")
+        size = sizes.get(name)
+        print(f"| {name} | {times[name]:.0f} ms | {f'{size / 1024:.0f} KiB' if size else ''} |")
+    for name, floor in (("quillet.exe", "bare window"), ("quillet.exe, 8 records", "bare window"),
+                        ("quillet.exe", "bare window with text")):
+        size_ratio = f"{sizes['quillet.exe'] / sizes['bare window']:.1f}" \
+            if floor == "bare window" and name == "quillet.exe" else ""
+        print(f"| {name} / {floor} | {times[name] / times[floor]:.2f} | {size_ratio} |")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,8 @@
 
 #include <oleacc.h>
 
+#include "win32/toolkit.h"
+
 namespace quillet::win32 {
 
 const IID accessible_interface = {
@@ -10,6 +12,39 @@ const IID accessible_interface = {
 namespace {
 
 constexpr wchar_t name_property[] = L"QuilletAccessibleName";
+
+// The accessibility and COM functions, loaded when a screen reader first asks.
+struct Accessibility {
+    using Initialize = HRESULT(WINAPI*)(LPVOID, DWORD);
+    using CreateStandard = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
+    using Result = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    using AllocateString = BSTR(WINAPI*)(const OLECHAR*);
+
+    Initialize initialize = system_function<Initialize>(L"ole32.dll", "CoInitializeEx");
+    CreateStandard create_standard =
+        system_function<CreateStandard>(L"oleacc.dll", "CreateStdAccessibleObject");
+    Result result = system_function<Result>(L"oleacc.dll", "LresultFromObject");
+    AllocateString allocate_string =
+        system_function<AllocateString>(L"oleaut32.dll", "SysAllocString");
+
+    bool ready() const {
+        return initialize != nullptr && create_standard != nullptr && result != nullptr &&
+               allocate_string != nullptr;
+    }
+};
+
+const Accessibility& accessibility() {
+    static const Accessibility functions = [] {
+        Accessibility loaded;
+        // The answer is marshalled to the screen reader through COM, in this thread's
+        // apartment; a thread that has one already keeps it.
+        if (loaded.initialize != nullptr) {
+            loaded.initialize(nullptr, COINIT_APARTMENTTHREADED);
+        }
+        return loaded;
+    }();
+    return functions;
+}
 
 // The system's accessible object of a control, with a name of ours. Everything but the name
 // of the control itself is the system's answer.
@@ -66,7 +101,7 @@ class NamedAccessible final : public IAccessible {
             return E_POINTER;
         }
         if (child.vt == VT_I4 && child.lVal == CHILDID_SELF) {
-            *name = ::SysAllocString(name_);
+            *name = accessibility().allocate_string(name_);
             return *name != nullptr ? S_OK : E_OUTOFMEMORY;
         }
         return inner_->get_accName(child, name);
@@ -152,14 +187,16 @@ bool answer_accessibility(HWND control, WPARAM w, LPARAM l, LRESULT& result) {
     if (name == nullptr || static_cast<LONG>(l) != OBJID_CLIENT) {
         return false;
     }
+    const Accessibility& functions = accessibility();
     IAccessible* inner = nullptr;
-    if (FAILED(::CreateStdAccessibleObject(control, OBJID_CLIENT, accessible_interface,
-                                           reinterpret_cast<void**>(&inner))) ||
+    if (!functions.ready() ||
+        FAILED(functions.create_standard(control, OBJID_CLIENT, accessible_interface,
+                                         reinterpret_cast<void**>(&inner))) ||
         inner == nullptr) {
         return false;
     }
     auto* named = new NamedAccessible(inner, name);
-    result = ::LresultFromObject(accessible_interface, w, named);
+    result = functions.result(accessible_interface, w, named);
     named->Release();
     return true;
 }

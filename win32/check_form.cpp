@@ -38,7 +38,9 @@ const wchar_t* dialog_class() {
 
 }  // namespace
 
-Tcheck_form::Tcheck_form() {
+Tcheck_form::Tcheck_form() : picture_(::LoadIconW(nullptr, IDI_INFORMATION)) {}
+
+void Tcheck_form::create_window() {
     window_ = ::CreateWindowExW(dialog_extended_style, dialog_class(), L"   Check", dialog_style,
                                 CW_USEDEFAULT, CW_USEDEFAULT, client_width, client_height, nullptr,
                                 nullptr, ::GetModuleHandleW(nullptr), this);
@@ -59,8 +61,11 @@ Tcheck_form::Tcheck_form() {
     create(L"STATIC", placeholder(183).c_str(), label | SS_LEFT | SS_EDITCONTROL, panel_, id_vraag2,
            {76, 54, 593, 86});
 
-    picture_ = ::LoadIconW(nullptr, IDI_INFORMATION);
     lay_out(dpi_of(window_));
+    if (big_icon_ != nullptr) {
+        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+    }
 }
 
 Tcheck_form::~Tcheck_form() {
@@ -122,8 +127,10 @@ void Tcheck_form::set_picture(HICON picture) {
 }
 
 void Tcheck_form::set_icon(HICON big, HICON small) {
-    ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-    ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    if (window_ != nullptr) {
+        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+    }
     for (const HICON icon : {big_icon_, small_icon_}) {
         if (icon != nullptr) {
             ::DestroyIcon(icon);
@@ -134,6 +141,9 @@ void Tcheck_form::set_icon(HICON big, HICON small) {
 }
 
 void Tcheck_form::present(const CheckMessage& message) {
+    if (window_ == nullptr) {
+        create_window();
+    }
     ::SetWindowTextW(window_, from_utf8(message.caption).c_str());
     ::SetDlgItemTextW(panel_, id_vraag1, from_utf8(message.message).c_str());
     ::SetDlgItemTextW(panel_, id_vraag2, from_utf8(message.detail).c_str());

@@ -18,13 +18,15 @@ namespace quillet::win32 {
 
 class Tcheck_form : public WindowObject {
   public:
-    // Creates the dialog hidden, with the picture it carries until the program's icon is
-    // loaded into it.
+    // The dialog, hidden, with the picture it carries until the program's icon is loaded into
+    // it. Its window is made when it first shows: most runs never show it, and start-up need
+    // not wait for it.
     Tcheck_form();
     ~Tcheck_form() override;
     Tcheck_form(const Tcheck_form&) = delete;
     Tcheck_form& operator=(const Tcheck_form&) = delete;
 
+    // The dialog's window once it has shown; null before.
     HWND handle() const { return window_; }
 
     // Fills in the dialog as every caller does (texts in UTF-8), shows it modally and returns
@@ -39,6 +41,7 @@ class Tcheck_form : public WindowObject {
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) override;
 
   private:
+    void create_window();
     HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, HWND parent, int id,
                 RECT layout);
     void lay_out(UINT dpi);

@@ -80,7 +80,7 @@ void paste_storable(HWND field) {
     }
 }
 
-LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l) {
+LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
     LRESULT answer = 0;
     if (message == WM_GETOBJECT && answer_accessibility(field, w, l, answer)) {
         return answer;
@@ -94,15 +94,15 @@ LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l) {
             return 0;
         }
     }
-    return ::DefSubclassProc(field, message, w, l);
+    return ::CallWindowProcW(original, field, message, w, l);
 }
 
-LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l) {
+LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
     LRESULT answer = 0;
     if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
         return answer;
     }
-    return ::DefSubclassProc(control, message, w, l);
+    return ::CallWindowProcW(original, control, message, w, l);
 }
 
 const wchar_t* window_class() {
@@ -182,7 +182,7 @@ Form1Window::Form1Window()
     }
 
     kept_focus_ = find(id_left_currency_value);
-    lay_out(dpi_of(window_));
+    lay_out(dpi_);
 }
 
 Form1Window::~Form1Window() {
@@ -199,12 +199,22 @@ Form1Window::~Form1Window() {
 
 HWND Form1Window::create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended,
                          HWND parent, int id, RECT layout) {
+    const RECT at = placement(id, layout, dpi_);
     const HWND control = ::CreateWindowExW(
-        extended, kind, text, style, layout.left, layout.top, layout.right - layout.left,
-        layout.bottom - layout.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        ::GetModuleHandleW(nullptr), nullptr);
+        extended, kind, text, style, at.left, at.top, at.right, at.bottom, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     placed_.push_back({control, layout});
     return control;
+}
+
+RECT Form1Window::placement(int id, RECT layout, UINT dpi) {
+    int height = scaled(layout.bottom - layout.top, dpi);
+    if (id == id_currencies) {
+        // A drop-down combo box's window reaches down over its open list.
+        height += scaled(list_item_height * list_rows + 2, dpi);
+    }
+    return {scaled(layout.left, dpi), scaled(layout.top, dpi),
+            scaled(layout.right - layout.left, dpi), height};
 }
 
 HWND Form1Window::panel(HWND parent, int id, RECT layout, COLORREF color, Bevel outer) {
@@ -226,6 +236,8 @@ HWND Form1Window::find(int id) const {
 }
 
 void Form1Window::lay_out(UINT dpi) {
+    // Controls are made in their places for the DPI of the moment; only a change moves them.
+    const bool move = dpi != dpi_;
     dpi_ = dpi;
     for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
         ::DeleteObject(font);
@@ -236,14 +248,11 @@ void Form1Window::lay_out(UINT dpi) {
     footer_font_ = create_font(L"Small Fonts", 7, false, dpi);
 
     for (const Placed& control : placed_) {
-        const RECT& at = control.layout;
-        int height = scaled(at.bottom - at.top, dpi);
-        if (control.window == find(id_currencies)) {
-            // A drop-down combo box's window reaches down over its open list.
-            height += scaled(list_item_height * list_rows + 2, dpi);
+        if (move) {
+            const RECT at = placement(::GetDlgCtrlID(control.window), control.layout, dpi);
+            ::SetWindowPos(control.window, nullptr, at.left, at.top, at.right, at.bottom,
+                           SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        ::SetWindowPos(control.window, nullptr, scaled(at.left, dpi), scaled(at.top, dpi),
-                       scaled(at.right - at.left, dpi), height, SWP_NOZORDER | SWP_NOACTIVATE);
         HFONT font = nullptr;
         switch (::GetDlgCtrlID(control.window)) {
             case id_left_currency_text:
@@ -302,6 +311,17 @@ void Form1Window::show() {
     if (const UINT dpi = dpi_of(window_); dpi != dpi_) {
         lay_out(dpi);
     }
+
+    // The texts written while the window was hidden go into the fields, as they are: no change
+    // event runs for them again.
+    putting_in_place_ = true;
+    for (const Control control : {Control::E_left_currency_text, Control::E_left_currency_value,
+                                  Control::E_right_currency_text, Control::E_right_currency_value,
+                                  Control::E_conversie_factor}) {
+        ::SetWindowTextW(field(control), from_cp1252(*hidden_text(control)).c_str());
+    }
+    putting_in_place_ = false;
+    shown_ = true;
 
     const HWND first = find(id_left_currency_value);
     kept_focus_ = first;
@@ -374,11 +394,40 @@ Control Form1Window::control_of(HWND window) const {
     return Control::other;
 }
 
+std::string* Form1Window::hidden_text(Control control) {
+    switch (control) {
+        case Control::E_left_currency_text:
+            return &hidden_texts_[0];
+        case Control::E_left_currency_value:
+            return &hidden_texts_[1];
+        case Control::E_right_currency_text:
+            return &hidden_texts_[2];
+        case Control::E_right_currency_value:
+            return &hidden_texts_[3];
+        default:
+            return &hidden_texts_[4];
+    }
+}
+
 std::string Form1Window::text(Control control) const {
+    if (!shown_) {
+        return *const_cast<Form1Window*>(this)->hidden_text(control);
+    }
     return to_cp1252(window_text(field(control)));
 }
 
 void Form1Window::set_text(Control control, std::string_view text) {
+    if (!shown_) {
+        std::string& held = *hidden_text(control);
+        if (held != text) {
+            held = text;
+            // As the field's own change notification would, inside the write.
+            if (form != nullptr) {
+                form->changed(control);
+            }
+        }
+        return;
+    }
     const HWND edit = field(control);
     const std::wstring wide = from_cp1252(text);
     if (window_text(edit) == wide) {
@@ -392,6 +441,10 @@ void Form1Window::set_text(Control control, std::string_view text) {
 }
 
 void Form1Window::set_typed_text(Control control, std::string_view text) {
+    if (!shown_) {
+        set_text(control, text);
+        return;
+    }
     const HWND edit = field(control);
     const std::wstring wide = from_cp1252(text);
     if (window_text(edit) != wide) {
@@ -439,7 +492,7 @@ void Form1Window::quit() {
 }
 
 void Form1Window::command(int id, int code, HWND from) {
-    if (form == nullptr) {
+    if (form == nullptr || putting_in_place_) {
         return;
     }
     const Control control = control_of(from);

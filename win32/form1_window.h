@@ -63,9 +63,12 @@ class Form1Window : public WindowObject, public ConverterWindow {
     HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended, HWND parent,
                 int id, RECT layout);
     HWND panel(HWND parent, int id, RECT layout, COLORREF color, Bevel outer);
+    // Left, top, width and height of a control at a DPI.
+    static RECT placement(int id, RECT layout, UINT dpi);
     HWND find(int id) const;
     HWND field(Control control) const;
     Control control_of(HWND window) const;
+    // Fonts and the window's size for a DPI; the controls move when it is another than before.
     void lay_out(UINT dpi);
     void command(int id, int code, HWND from);
     LRESULT colour(HDC dc, HWND control);
@@ -85,6 +88,14 @@ class Form1Window : public WindowObject, public ConverterWindow {
     // The control that had the focus when the window was last deactivated: a box that opens
     // takes the focus away, and it comes back here when the window is active again.
     HWND kept_focus_ = nullptr;
+    // Until the window first shows, the fields' texts are kept here and the change events run
+    // from here: start-up writes every record of the table into the hidden fields, and the
+    // system's edit fields would lay out and measure each text. Showing the window puts the
+    // last texts into the fields.
+    bool shown_ = false;
+    bool putting_in_place_ = false;
+    std::string hidden_texts_[5];
+    std::string* hidden_text(Control control);
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
     bool pick_cancelled_ = false;

@@ -1,6 +1,5 @@
 // The Windows program: a GUI-subsystem executable, so no console window opens beside it.
 
-#include <objbase.h>
 #include <windows.h>
 
 #include "app/startup.h"
@@ -11,17 +10,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The manifest asks for per-monitor DPI awareness; a loader that does not read it gets
     // the same from here (where the manifest has been read, this call changes nothing).
     ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
-    // The accessible names answer through COM, in this thread's apartment.
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // The command line is split from the system's own copy, by the program's rule.
     const auto arguments = quillet::platform::command_line_arguments(0, nullptr);
     int code = 0;
     {
         quillet::win32::Win32FrontEnd front_end;
         code = quillet::run_program(front_end, arguments);
-    }
-    if (SUCCEEDED(com)) {
-        ::CoUninitialize();
     }
     return code;
 }

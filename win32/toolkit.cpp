@@ -26,6 +26,8 @@ struct PanelLook {
 };
 
 constexpr wchar_t look_property[] = L"QuilletPanelLook";
+constexpr wchar_t original_property[] = L"QuilletOriginalProcedure";
+constexpr wchar_t subclass_property[] = L"QuilletSubclass";
 
 LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
     auto* look = static_cast<PanelLook*>(::GetPropW(panel, look_property));
@@ -61,13 +63,16 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
     return ::DefWindowProcW(panel, message, w, l);
 }
 
-LRESULT CALLBACK subclass_procedure(HWND control, UINT message, WPARAM w, LPARAM l, UINT_PTR id,
-                                    DWORD_PTR procedure) {
+LRESULT CALLBACK subclass_procedure(HWND control, UINT message, WPARAM w, LPARAM l) {
+    const auto original = reinterpret_cast<WNDPROC>(::GetPropW(control, original_property));
+    const auto ours = reinterpret_cast<Subclass>(::GetPropW(control, subclass_property));
     if (message == WM_NCDESTROY) {
-        ::RemoveWindowSubclass(control, subclass_procedure, id);
-        return ::DefSubclassProc(control, message, w, l);
+        ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        ::RemovePropW(control, original_property);
+        ::RemovePropW(control, subclass_property);
+        return ::CallWindowProcW(original, control, message, w, l);
     }
-    return reinterpret_cast<Subclass>(procedure)(control, message, w, l);
+    return ours(control, message, w, l, original);
 }
 
 }  // namespace
@@ -103,13 +108,16 @@ std::wstring composed(std::wstring_view text) {
     if (text.empty()) {
         return {};
     }
+    using Normalize = int(WINAPI*)(NORM_FORM, LPCWSTR, int, LPWSTR, int);
+    static const auto normalize = system_function<Normalize>(L"normaliz.dll", "NormalizeString");
+    if (normalize == nullptr) {
+        return std::wstring(text);
+    }
     const int length = static_cast<int>(text.size());
-    // NFC never grows a text by more than a factor of three; ask for the size all the same.
-    int size = ::NormalizeString(NormalizationC, text.data(), length, nullptr, 0);
+    int size = normalize(NormalizationC, text.data(), length, nullptr, 0);
     for (int attempt = 0; attempt < 3 && size > 0; ++attempt) {
         std::wstring result(static_cast<std::size_t>(size), L'\0');
-        const int written =
-            ::NormalizeString(NormalizationC, text.data(), length, result.data(), size);
+        const int written = normalize(NormalizationC, text.data(), length, result.data(), size);
         if (written > 0) {
             result.resize(static_cast<std::size_t>(written));
             return result;
@@ -218,8 +226,10 @@ LRESULT CALLBACK WindowObject::procedure(HWND window, UINT message, WPARAM w, LP
 }
 
 void subclass(HWND control, Subclass procedure) {
-    const auto data = reinterpret_cast<DWORD_PTR>(procedure);
-    ::SetWindowSubclass(control, subclass_procedure, static_cast<UINT_PTR>(data), data);
+    const auto original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(control, GWLP_WNDPROC));
+    ::SetPropW(control, original_property, reinterpret_cast<HANDLE>(original));
+    ::SetPropW(control, subclass_property, reinterpret_cast<HANDLE>(procedure));
+    ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_procedure));
 }
 
 }  // namespace quillet::win32

@@ -6,8 +6,6 @@
 
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include <string>
 #include <string_view>
 
@@ -35,6 +33,17 @@ std::wstring storable_part(std::wstring_view text, bool& refused);
 
 // The text of a window.
 std::wstring window_text(HWND window);
+
+// A function of a system DLL that the program needs only now and then (composing text,
+// answering a screen reader): the DLL is loaded from the system folder on first use, so that
+// start-up does not pay for it. Null when the system lacks it.
+template <typename Function>
+Function system_function(const wchar_t* dll, const char* name) {
+    const HMODULE module = ::LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    return module != nullptr
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)))
+               : nullptr;
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -75,9 +84,10 @@ class WindowObject {
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
 };
 
-// A procedure put in front of a control's own: it passes on what it leaves with
-// DefSubclassProc. A control may have several, each in front of the last.
-using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+// A procedure put in front of a control's own, which it is given to pass on what it leaves
+// (CallWindowProcW). One per control. (The common controls' SetWindowSubclass would chain
+// several, but loading comctl32 costs Wine a third of a second at every start.)
+using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, WNDPROC original);
 void subclass(HWND control, Subclass procedure);
 
 }  // namespace quillet::win32

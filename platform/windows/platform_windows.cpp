@@ -51,6 +51,19 @@ auto checked(SystemCall which, decltype(std::declval<Call>()()) failed, Call cal
     return call();
 }
 
+// The attributes of an open file: 0, or the system's error code. Only the basic information is
+// asked for; the full file information also wants the volume's serial number, which costs
+// Wine a call to its mount manager, close to a millisecond, and the list reads the table once
+// per record.
+int attributes_of(HANDLE file, DWORD& attributes) {
+    FILE_BASIC_INFO info{};
+    if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info)) {
+        return last_error();
+    }
+    attributes = info.FileAttributes;
+    return 0;
+}
+
 // A single ReadFile or WriteFile moves at most a DWORD's worth; stay well below it.
 constexpr std::size_t max_transfer = std::size_t{1} << 30;
 
@@ -224,15 +237,14 @@ int InputFile::open(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE) {
         return last_error();
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!::GetFileInformationByHandle(file, &info)) {
-        const int code = last_error();
+    DWORD attributes = 0;
+    if (const int code = attributes_of(file, attributes); code != 0) {
         ::CloseHandle(file);
         return code;
     }
     // Windows answers access denied for a directory opened this way; the check makes sure
     // no file system hands one over to be read as a table.
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         ::CloseHandle(file);
         return ERROR_ACCESS_DENIED;
     }
@@ -288,20 +300,19 @@ int ReplacementFile::open(const std::string& path) {
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (lock != INVALID_HANDLE_VALUE) {
         lock_ = stored(lock);
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!::GetFileInformationByHandle(lock, &info)) {
-            const int code = last_error();
+        DWORD info_attributes = 0;
+        if (const int code = attributes_of(lock, info_attributes); code != 0) {
             discard();
             return code;
         }
         // Windows gives access denied for both when it opens the file; Wine, run by root,
         // opens a read-only file for writing, so the attributes are looked at as well.
-        if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        if ((info_attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
             discard();
             return ERROR_ACCESS_DENIED;
         }
-        if ((info.dwFileAttributes & kept_attributes) != 0) {
-            attributes = info.dwFileAttributes & kept_attributes;
+        if ((info_attributes & kept_attributes) != 0) {
+            attributes = info_attributes & kept_attributes;
         }
     } else if (const int code = last_error(); code != ERROR_FILE_NOT_FOUND) {
         // A missing directory on the way is ERROR_PATH_NOT_FOUND and is reported as it is.

@@ -7,8 +7,7 @@ import tempfile
 from wine_e2e import WineTestCase, windows_path
 
 # What a program on any Windows has; nothing else may be needed beside quillet.exe.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "ole32.dll",
-               "oleaut32.dll", "oleacc.dll", "normaliz.dll", "msvcrt.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
 
 
 class Windows(WineTestCase):

@@ -64,13 +64,15 @@ std::wstring text_of(HWND window) {
     return window_text(window);
 }
 
-// Counts the list's refills: each empties the list first.
+// Counts the list's refills: each empties the list first. Put in front of the program's own
+// procedure for the list.
 std::atomic<int> list_resets{0};
-LRESULT counting_list(HWND list, UINT message, WPARAM w, LPARAM l) {
+WNDPROC list_procedure = nullptr;
+LRESULT CALLBACK counting_list(HWND list, UINT message, WPARAM w, LPARAM l) {
     if (message == CB_RESETCONTENT) {
         ++list_resets;
     }
-    return ::DefSubclassProc(list, message, w, l);
+    return ::CallWindowProcW(list_procedure, list, message, w, l);
 }
 
 // The converter window with its logic on a small table, shown, with the focus in the left
@@ -87,7 +89,9 @@ class WindowTest : public ::testing::Test {
         load_currency_table();
         fill_currency_list();
         select_currency_record(1);
-        subclass(window_->control(id_currencies), counting_list);
+        list_procedure = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window_->control(id_currencies), GWLP_WNDPROC,
+                                reinterpret_cast<LONG_PTR>(counting_list)));
         window_->show();
         pump(*window_);
         list_resets = 0;
@@ -100,6 +104,10 @@ class WindowTest : public ::testing::Test {
     }
     void TearDown() override {
         platform::set_failure_injector(previous_injector_);
+        if (window_ != nullptr) {
+            ::SetWindowLongPtrW(window_->control(id_currencies), GWLP_WNDPROC,
+                                reinterpret_cast<LONG_PTR>(list_procedure));
+        }
         form_.reset();
         window_.reset();
     }
@@ -410,10 +418,10 @@ TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
     bool cancel_visible = true;
     bool ok_focused = false;
     std::thread user([&] {
-        const HWND window = dialog.handle();
-        for (int tries = 0; tries < 400 && !::IsWindowVisible(window); ++tries) {
+        for (int tries = 0; tries < 400 && !::IsWindowVisible(dialog.handle()); ++tries) {
             ::Sleep(10);
         }
+        const HWND window = dialog.handle();
         seen_caption = window_text(window);
         HWND detail = nullptr;
         ::EnumChildWindows(
