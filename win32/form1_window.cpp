@@ -129,6 +129,8 @@ Form1Window::Form1Window()
     window_ = ::CreateWindowExW(window_extended_style, window_class(), L"Quillet", window_style,
                                 CW_USEDEFAULT, CW_USEDEFAULT, client_width, client_height, nullptr,
                                 nullptr, ::GetModuleHandleW(nullptr), this);
+    // The controls are made in their places for the DPI of the window's monitor.
+    dpi_ = dpi_of(window_);
 
     const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
     const DWORD label = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX;
