@@ -62,8 +62,8 @@ def main():
             program.wait(timeout=20)
 
         def check_dialog(binary, command, env, title, name):
-            folder = work / name
-            folder.mkdir()
+            folder = work / name.split("-")[0] / "Quillet"
+            folder.mkdir(parents=True)
             for file in (binary.name, "quillet.ico"):
                 shutil.copy2(binary.parent / file, folder / file)
             program = subprocess.Popen([*command, str(folder / binary.name)], cwd=start, env=env,
