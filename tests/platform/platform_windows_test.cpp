@@ -234,12 +234,16 @@ TEST(WindowsInputFileTest, OtherProgramsHoldingTheFileAreKeptOut) {
 }
 
 TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
-    // A pipe another program serves; opening it as a table would wait on that program.
+    // A pipe another program serves; opening it as a table would wait on that program. Each
+    // open below takes an instance of its own.
     const std::string pipe_name =
         "\\\\.\\pipe\\quillet-test-" + std::to_string(::GetCurrentProcessId());
-    const HANDLE pipe = ::CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_DUPLEX,
-                                           PIPE_TYPE_BYTE | PIPE_WAIT, 4, 512, 512, 0, nullptr);
-    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << ::GetLastError();
+    HANDLE instances[2];
+    for (HANDLE& instance : instances) {
+        instance = ::CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_DUPLEX,
+                                      PIPE_TYPE_BYTE | PIPE_WAIT, 2, 512, 512, 0, nullptr);
+        ASSERT_NE(instance, INVALID_HANDLE_VALUE) << ::GetLastError();
+    }
     for (const std::string& path : {std::string("NUL"), pipe_name}) {
         SCOPED_TRACE(path);
         InputFile reader;
@@ -249,7 +253,9 @@ TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
         EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
         EXPECT_FALSE(writer.is_open());
     }
-    ::CloseHandle(pipe);
+    for (const HANDLE instance : instances) {
+        ::CloseHandle(instance);
+    }
 }
 
 TEST(WindowsReplacementFileTest, KeepsTheAttributesWithOrWithoutSync) {
