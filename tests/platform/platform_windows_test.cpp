@@ -71,10 +71,16 @@ class ForeignHandle {
     HANDLE handle_;
 };
 
+std::string current_directory_or_code() {
+    std::string directory;
+    const int code = current_directory(directory);
+    return code == 0 ? directory : "error " + std::to_string(code);
+}
+
 // Puts the current directory back however a test ends.
 class CurrentDirectoryGuard {
   public:
-    CurrentDirectoryGuard() : saved_(current_directory()) {}
+    CurrentDirectoryGuard() : saved_(current_directory_or_code()) {}
     ~CurrentDirectoryGuard() { ::SetCurrentDirectoryA(saved_.c_str()); }
     CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
     CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
@@ -114,7 +120,7 @@ TEST(WindowsPlatformTest, StartDirectoryAtADrivesRoot) {
     CurrentDirectoryGuard guard;
     ASSERT_TRUE(::SetCurrentDirectoryA("C:\\"));
     init_locations();
-    EXPECT_EQ(current_directory(), "C:\\");
+    EXPECT_EQ(current_directory_or_code(), "C:\\");
     EXPECT_EQ(start_dir, "C:\\");
     // The system keeps the root's backslash; joining adds one more.
     EXPECT_EQ(join_path(start_dir, default_table_name), "C:\\\\quillet.cfg");
@@ -225,6 +231,31 @@ TEST(WindowsInputFileTest, OtherProgramsHoldingTheFileAreKeptOut) {
     EXPECT_FALSE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
     writer.discard();
     EXPECT_TRUE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
+}
+
+TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
+    // A pipe another program serves; opening it as a table would wait on that program. Each
+    // open below takes an instance of its own.
+    const std::string pipe_name =
+        "\\\\.\\pipe\\quillet-test-" + std::to_string(::GetCurrentProcessId());
+    HANDLE instances[2];
+    for (HANDLE& instance : instances) {
+        instance = ::CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_DUPLEX,
+                                      PIPE_TYPE_BYTE | PIPE_WAIT, 2, 512, 512, 0, nullptr);
+        ASSERT_NE(instance, INVALID_HANDLE_VALUE) << ::GetLastError();
+    }
+    for (const std::string& path : {std::string("NUL"), pipe_name}) {
+        SCOPED_TRACE(path);
+        InputFile reader;
+        EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(reader.is_open());
+        ReplacementFile writer;
+        EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(writer.is_open());
+    }
+    for (const HANDLE instance : instances) {
+        ::CloseHandle(instance);
+    }
 }
 
 TEST(WindowsReplacementFileTest, KeepsTheAttributesWithOrWithoutSync) {
