@@ -10,6 +10,7 @@
 #include "base/locations.h"
 #include "base/scrambled.h"
 #include "checkproc/companion_document.h"
+#include "checkproc/guarded_open.h"
 #include "companion_digest.h"
 #include "converter/display.h"
 #include "converter/form1.h"
@@ -18,6 +19,9 @@
 
 namespace quillet {
 namespace {
+
+// What the open dialog names when the current directory, home of the default table, is gone.
+constexpr std::string_view current_directory_detail = "current directory (for quillet.cfg)";
 
 constexpr auto stored_footer_caption = scramble(
     "\xA9"
@@ -61,10 +65,15 @@ int run_program(FrontEnd& front_end, const std::vector<std::string>& arguments) 
         init_locations();
         front_end.set_footer_caption(footer_caption());
         check_companion_document(companion_document_name, companion_byte_count, companion_byte_sum);
-        config_file_name = join_path(start_dir, default_table_name);
         const std::string argument = first_argument(arguments);
         if (!argument.empty()) {
             config_file_name = argument;
+        } else if (start_dir_error != 0) {
+            // The default table lives in the current directory; when that cannot be had (it
+            // was removed), any other place would be a guess that could overwrite a file.
+            report_open_failure(start_dir_error, current_directory_detail, true);
+        } else {
+            config_file_name = default_table_path();
         }
         left_currency_value = 0;
         right_currency_value = 0;

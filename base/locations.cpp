@@ -7,6 +7,7 @@ namespace quillet {
 
 std::string program_dir;
 std::string start_dir;
+int start_dir_error = 0;
 std::string config_file_name;
 
 std::string directory_of_executable(std::string_view path, bool (*ends_directory)(char)) {
@@ -30,10 +31,14 @@ std::string join_path(std::string_view directory, std::string_view name, std::si
     return short_text(path, limit);
 }
 
+std::string default_table_path() {
+    return join_path(start_dir, default_table_name, std::string::npos);
+}
+
 std::string first_argument(const std::vector<std::string>& arguments) {
     for (std::size_t k = 1; k < arguments.size(); ++k) {
         if (!arguments[k].empty()) {
-            return short_text(arguments[k]);
+            return arguments[k];
         }
     }
     return {};
@@ -41,7 +46,7 @@ std::string first_argument(const std::vector<std::string>& arguments) {
 
 void init_locations() {
     program_dir = directory_of_executable(platform::executable_path(), platform::ends_directory);
-    start_dir = short_text(platform::current_directory());
+    start_dir_error = platform::current_directory(start_dir);
 }
 
 }  // namespace quillet

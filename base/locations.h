@@ -15,10 +15,13 @@ inline constexpr std::string_view program_icon_name = "quillet.ico";
 inline constexpr std::size_t icon_path_limit = 255;
 
 extern std::string program_dir;       // directory of the executable, no trailing separator
-extern std::string start_dir;         // current directory at start-up
-extern std::string config_file_name;  // path of the currency table file
+extern std::string start_dir;         // current directory at start-up, whole
+extern int start_dir_error;           // 0, or why the current directory could not be had
+extern std::string config_file_name;  // path of the currency table file, whole
 
-// Sets program_dir and start_dir from what the system reports.
+// Sets program_dir, start_dir and start_dir_error from what the system reports. A current
+// directory that cannot be had (it was removed) leaves start_dir empty: no table may be
+// looked for there, and certainly not in another directory instead.
 void init_locations();
 
 // Directory part of an executable's path: the path is cut to 250 characters, one trailing
@@ -30,8 +33,12 @@ std::string directory_of_executable(std::string_view path, bool (*ends_directory
 // the directory already ends in one (a drive's root directory on Windows).
 std::string join_path(std::string_view directory, std::string_view name, std::size_t limit = 250);
 
-// The first argument after the program's name that is not empty, cut to 250 characters;
-// empty when there is none.
+// The default table's path: quillet.cfg in start_dir, whole however long. A path cut short
+// could name another, existing file, which a save would then overwrite.
+std::string default_table_path();
+
+// The first argument after the program's name that is not empty, whole and unchanged (for
+// the same reason); empty when there is none.
 std::string first_argument(const std::vector<std::string>& arguments);
 
 }  // namespace quillet

@@ -22,6 +22,47 @@ void TextReader::close() {
     position_ = 0;
     length_ = 0;
     error_ = 0;
+    keeping_ = false;
+    kept_.clear();
+}
+
+void TextReader::keep_bytes(std::size_t limit) {
+    keeping_ = true;
+    keep_limit_ = limit;
+    kept_.clear();
+}
+
+void TextReader::keep(std::size_t count) {
+    if (!keeping_) {
+        return;
+    }
+    if (count > keep_limit_ - kept_.size()) {
+        // Longer than anything it will be compared with: holding it would only cost memory.
+        keeping_ = false;
+        kept_.clear();
+        return;
+    }
+    kept_.append(buffer_.data(), count);
+}
+
+bool TextReader::holds_exactly(std::string_view content) {
+    if (!keeping_ || error_ != 0 || content.size() > keep_limit_) {
+        return false;
+    }
+    while (keeping_ && kept_.size() <= content.size()) {
+        const auto count = file_.read(buffer_.data(), buffer_.size());
+        if (count < 0) {
+            return false;
+        }
+        if (count == 0) {
+            break;
+        }
+        keep(static_cast<std::size_t>(count));
+    }
+    // The buffer now holds bytes past the parsed ones: nothing more may be read from it.
+    position_ = 0;
+    length_ = 0;
+    return keeping_ && kept_ == content;
 }
 
 int TextReader::peek() {
@@ -38,6 +79,7 @@ int TextReader::peek() {
         }
         position_ = 0;
         length_ = static_cast<std::size_t>(count);
+        keep(length_);
     }
     return static_cast<unsigned char>(buffer_[position_]);
 }
@@ -114,13 +156,21 @@ int TextWriter::open(const std::string& path) {
     return file_.open(path);
 }
 
-void TextWriter::write_line(std::string_view text) {
+void append_line(std::string& content, std::string_view text) {
     for (const char c : text) {
         const bool breaks_structure = c == cr || c == lf || c == end_of_data;
-        pending_.push_back(breaks_structure ? ' ' : c);
+        content.push_back(breaks_structure ? ' ' : c);
     }
-    pending_.push_back(static_cast<char>(cr));
-    pending_.push_back(static_cast<char>(lf));
+    content.push_back(static_cast<char>(cr));
+    content.push_back(static_cast<char>(lf));
+}
+
+void TextWriter::write_line(std::string_view text) {
+    append_line(pending_, text);
+}
+
+void TextWriter::write(std::string_view bytes) {
+    pending_.append(bytes);
 }
 
 int TextWriter::commit() {

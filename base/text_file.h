@@ -39,25 +39,48 @@ class TextReader {
     // The system's code of a read that failed since the open, or 0.
     int error() const { return error_; }
 
+    // From right after open(): keeps a copy of the bytes read from the file, at most limit of
+    // them, so that holds_exactly() can compare the file with what a save would write.
+    void keep_bytes(std::size_t limit);
+
+    // Whether the file, from its start to its physical end, holds exactly content. Reads on
+    // to the end, no further than one byte past content's length; nothing else is read
+    // afterwards. False when the file is longer than the kept limit or a read fails (which
+    // error() does not report: it is the records read before that count).
+    bool holds_exactly(std::string_view content);
+
   private:
     int peek();  // next byte, or -1 when none can be read
     void skip_line_end();
+    void keep(std::size_t count);  // the count bytes just read into the buffer
 
     platform::InputFile file_;
     std::array<char, 4096> buffer_{};
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     int error_ = 0;
+    bool keeping_ = false;
+    std::size_t keep_limit_ = 0;
+    std::string kept_;
 };
+
+// Appends the text and CR LF, as TextWriter::write_line writes them.
+void append_line(std::string& content, std::string_view text);
 
 class TextWriter {
   public:
     // 0 or the system's error code. The file's old content stays until commit().
     int open(const std::string& path);
 
+    // After a failed open(): the path to name to the user (the file, or its directory).
+    const std::string& failed_path() const { return file_.failed_path(); }
+
     // Writes the text and CR LF. A CR, LF or byte 26 inside the text would end the line or
     // the data early when read back, so each is written as a blank.
     void write_line(std::string_view text);
+
+    // Writes bytes as they are, such as lines built with append_line.
+    void write(std::string_view bytes);
 
     // Puts the new content in place; 0 or the system's error code of the first failure.
     int commit();

@@ -30,30 +30,29 @@ std::string io_error_text(std::int32_t code) {
 }
 
 bool report_open_failure(int code, std::string_view file_name, bool halt) {
-    return report(code, open_caption, short_text(file_name), halt);
+    return report(code, open_caption, std::string(file_name), halt);
 }
 
 bool guarded_reset(TextReader& file, std::string_view file_name, bool halt) {
-    const std::string name = short_text(file_name);
+    const std::string name(file_name);
     const int code = file.open(name);
     return code == 0 || report(code, open_caption, name, halt);
 }
 
 bool guarded_rewrite(TextWriter& file, std::string_view file_name, bool halt) {
-    const std::string name = short_text(file_name);
-    const int code = file.open(name);
-    return code == 0 || report(code, write_caption, name, halt);
+    const int code = file.open(std::string(file_name));
+    return code == 0 || report(code, write_caption, file.failed_path(), halt);
 }
 
 bool guarded_close(TextReader& file, std::string_view file_name, bool halt) {
     const int code = file.error();
     file.close();
-    return code == 0 || report(code, open_caption, short_text(file_name), halt);
+    return code == 0 || report(code, open_caption, std::string(file_name), halt);
 }
 
 bool guarded_close(TextWriter& file, std::string_view file_name, bool halt) {
     const int code = file.commit();
-    return code == 0 || report(code, write_caption, short_text(file_name), halt);
+    return code == 0 || report(code, write_caption, std::string(file_name), halt);
 }
 
 }  // namespace quillet

@@ -2,7 +2,8 @@
 
 // Opening the program's text files with a message on failure. Each routine shows the error
 // text and the file name in the check dialog when the system refuses, then either ends the
-// process with exit code 3 (halt set) or returns false to its caller.
+// process with exit code 3 (halt set) or returns false to its caller. Names are used whole:
+// a name cut short could open, and then overwrite, another file.
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,8 @@ bool report_open_failure(int code, std::string_view file_name, bool halt);
 bool guarded_reset(TextReader& file, std::string_view file_name, bool halt);
 
 // Opens a file for writing anew. Its old content stays until guarded_close puts the new one
-// in place, so a failure anywhere before that leaves the file as it was.
+// in place, so a failure anywhere before that leaves the file as it was. When it is the
+// file's directory that refuses the new copy, the dialog names the directory.
 bool guarded_rewrite(TextWriter& file, std::string_view file_name, bool halt);
 
 // Closes a file read to its end. A read that failed part-way is reported like a failed open:

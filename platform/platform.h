@@ -19,8 +19,9 @@ bool ends_directory(char c);
 // Full path of the running executable as the system reports it.
 std::string executable_path();
 
-// The process's current directory as the system reports it.
-std::string current_directory();
+// The process's current directory as the system reports it: 0, or the system's error code
+// when it cannot be had (it was removed, say), and directory is then empty.
+int current_directory(std::string& directory);
 
 // The system's description of an error number, as the system gives it (trailing stops and
 // line breaks included). Empty when the system has none, or when it would not fit 255 bytes.
@@ -42,6 +43,8 @@ bool sync_to_disk();
 
 // An existing file opened for reading. While it is open other programs may read the file
 // but not write it: the open takes a shared lock and fails if someone holds it for writing.
+// Only a file on disk is opened: a directory, a device, a pipe or a socket is refused, and
+// nothing that could wait or have effects of its own is done with it.
 class InputFile {
   public:
     InputFile() = default;
@@ -67,6 +70,9 @@ class InputFile {
 // it, which commit() flushes to disk and renames over the file. Until commit() succeeds the
 // old content is untouched; after any failure nothing of the attempt is left behind. A
 // symbolic link is followed, so the file it names is replaced and the link stays a link.
+// What is not a file on disk (a directory, a device, a pipe) is refused, never replaced. The
+// temporary file gets a name nobody can foresee and is created only where no file of that
+// name exists; the only file ever removed is the one this object created.
 class ReplacementFile {
   public:
     ReplacementFile() = default;
@@ -76,6 +82,9 @@ class ReplacementFile {
 
     // 0 on success, otherwise the system's error code; nothing is then left open or created.
     int open(const std::string& path);
+    // After a failed open(): what refused, to be named to the user. The path as given, or the
+    // directory when it was the new copy beside the file that could not be made there.
+    const std::string& failed_path() const { return failed_path_; }
     // 0 or the system's error code.
     int write(const char* data, std::size_t size);
     // 0 when the new content is in place, otherwise the system's error code, with the old
@@ -88,8 +97,10 @@ class ReplacementFile {
   private:
     std::string target_;
     std::string temporary_;
+    std::string failed_path_;
     std::intptr_t handle_ = -1;
     std::intptr_t lock_ = -1;
+    std::intptr_t directory_ = -1;  // where the temporary file is made, where the system needs it
 };
 
 }  // namespace quillet::platform

@@ -1,11 +1,14 @@
 #include "table/currency_table.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "base/exit_codes.h"
 #include "base/locations.h"
+#include "base/short_text.h"
 #include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
 #include "platform/platform.h"
@@ -23,6 +26,11 @@ std::int32_t current_record = 0;
 std::int32_t record_count = 0;
 
 namespace {
+
+// The most bytes a record takes as written: three texts of at most 250 characters and the
+// factor's 23, each with its line end. A file longer than record_count of these cannot hold
+// what a save would write.
+constexpr std::size_t longest_record = 3 * (short_text_limit + 2) + 23 + 2;
 
 void make_current(const CurrencyRecord& record) {
     left_currency_text = record.left_name;
@@ -107,28 +115,40 @@ void read_currency_record(std::int32_t n) {
 void save_currency_table(std::int32_t index) {
     TextReader in;
     guarded_reset(in, config_file_name, true);
+    const auto count = static_cast<std::size_t>(std::max(record_count, 0));
+    in.keep_bytes(count * longest_record);
     std::vector<CurrencyRecord> records;
-    records.reserve(static_cast<std::size_t>(std::max(record_count, 0)));
+    records.reserve(count);
     for (std::int32_t i = 1; i <= record_count; ++i) {
         records.push_back(read_record(in, config_file_name));
     }
+
+    std::string content;
+    for (std::int32_t i = 1; i <= record_count; ++i) {
+        const CurrencyRecord& stored = records[static_cast<std::size_t>(i - 1)];
+        append_line(content, stored.first_line);
+        if (i == index) {
+            append_line(content, left_currency_text);
+            append_line(content, right_currency_text);
+            append_line(content, factor_text(conversie_factor));
+        } else {
+            append_line(content, stored.left_name);
+            append_line(content, stored.right_name);
+            append_line(content, factor_text(stored.factor));
+        }
+    }
+    const bool unchanged = in.holds_exactly(content);
     guarded_close(in, config_file_name, true);
+    if (unchanged) {
+        // Writing the same bytes again would ask for write access and a flush to disk for
+        // nothing: a table that may only be read can still be browsed, and picking another
+        // pair costs no disk access beyond the reading.
+        return;
+    }
 
     TextWriter out;
     guarded_rewrite(out, config_file_name, true);
-    for (std::int32_t i = 1; i <= record_count; ++i) {
-        const CurrencyRecord& stored = records[static_cast<std::size_t>(i - 1)];
-        out.write_line(stored.first_line);
-        if (i == index) {
-            out.write_line(left_currency_text);
-            out.write_line(right_currency_text);
-            out.write_line(factor_text(conversie_factor));
-        } else {
-            out.write_line(stored.left_name);
-            out.write_line(stored.right_name);
-            out.write_line(factor_text(stored.factor));
-        }
-    }
+    out.write(content);
     guarded_close(out, config_file_name, true);
 }
 

@@ -44,7 +44,8 @@ void load_currency_table();
 // Makes record n the current record (names and factor). Nothing is read for n <= 0.
 void read_currency_record(std::int32_t n);
 
-// Writes the table back with the current record's names and factor at position index.
+// Writes the table back with the current record's names and factor at position index. When
+// the file already holds exactly those bytes, nothing is written.
 void save_currency_table(std::int32_t index);
 
 }  // namespace quillet

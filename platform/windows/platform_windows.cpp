@@ -1,3 +1,7 @@
+// rand_s, the C runtime's front to the system's random number generator, is declared only
+// when this is set before the first include of stdlib.h.
+#define _CRT_RAND_S
+
 #include "platform/platform.h"
 
 #include "platform/command_line.h"
@@ -14,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -101,23 +106,63 @@ int with_retries(Call call) {
 
 // Where the directory part of a path ends: after its last backslash, slash or drive colon,
 // so that "C:t" keeps its temporary file on drive C: too.
+std::size_t name_start(const std::string& path) {
+    const auto last = path.find_last_of("\\/:");
+    return last == std::string::npos ? 0 : last + 1;
+}
+
 std::size_t name_start(const std::wstring& path) {
     const auto last = path.find_last_of(L"\\/:");
     return last == std::wstring::npos ? 0 : last + 1;
 }
 
-std::wstring temporary_name_for(const std::wstring& target) {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t start = name_start(target);
-    const std::wstring suffix = L".~" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(counter++) + L".tmp";
+// A number nobody can foresee, from the system's generator. Should that fail, the time, the
+// process and a counter still give a name no other save uses; as the file is created only
+// where no file of that name exists, a name someone guessed costs no more than a retry.
+std::uint64_t unforeseeable_number() {
+    unsigned high = 0;
+    unsigned low = 0;
+    if (::rand_s(&high) == 0 && ::rand_s(&low) == 0) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    }
+    static std::atomic<std::uint64_t> counter{0};
+    return ::GetTickCount64() ^ (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+           (counter++ * 0x9E3779B97F4A7C15u);
+}
+
+std::string temporary_name_for(const std::string& target) {
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx",
+                  static_cast<unsigned long long>(unforeseeable_number()));
+    const std::wstring wide = to_utf16(target);
+    const std::size_t start = name_start(wide);
+    const std::wstring suffix = L".~" + to_utf16(digits) + L".tmp";
     // Paths without the long-path prefix must stay below MAX_PATH UTF-16 units; the table's
     // own name is shortened to make room for the suffix rather than let the save fail for
     // length.
     const std::size_t room = MAX_PATH - 1;
     const std::size_t used = start + suffix.size();
-    const std::size_t keep = used < room ? std::min(room - used, target.size() - start) : 0;
-    return target.substr(0, start) + target.substr(start, keep) + suffix;
+    const std::size_t keep = used < room ? std::min(room - used, wide.size() - start) : 0;
+    return to_utf8(wide.substr(0, start) + wide.substr(start, keep) + suffix);
+}
+
+// A clash on an unforeseeable name means someone keeps making files of such names; after
+// this many tries the save gives up and says so.
+constexpr int temporary_name_tries = 16;
+
+// The directory a file is in, as the user would look for it: its full path when it can be
+// had ("C:t" is in the current directory of drive C:).
+std::string shown_directory(const std::string& path) {
+    std::string directory = path.substr(0, name_start(path));
+    if (directory.empty()) {
+        directory.assign(1, '.');  // (not = "."; GCC 12 warns falsely of an overlapping copy)
+    } else if (directory.size() > 1 && (directory.back() == '\\' || directory.back() == '/') &&
+               directory[directory.size() - 2] != ':') {
+        directory.pop_back();  // the separator before the name, unless it is the root's
+    }
+    wchar_t full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameW(to_utf16(directory).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? to_utf8({full, length}) : directory;
 }
 
 }  // namespace
@@ -170,23 +215,25 @@ std::string executable_path() {
     return {};
 }
 
-std::string current_directory() {
+int current_directory(std::string& directory) {
+    directory.clear();
     // The directory may change between asking for the size and reading it; ask again then.
     for (int attempt = 0; attempt < 3; ++attempt) {
         const DWORD needed = ::GetCurrentDirectoryW(0, nullptr);
         if (needed == 0) {
-            return {};
+            return last_error();
         }
         std::vector<wchar_t> buffer(needed);
         const DWORD length = ::GetCurrentDirectoryW(needed, buffer.data());
         if (length == 0) {
-            return {};
+            return last_error();
         }
         if (length < needed) {
-            return to_utf8({buffer.data(), length});
+            directory = to_utf8({buffer.data(), length});
+            return 0;
         }
     }
-    return {};
+    return ERROR_INSUFFICIENT_BUFFER;
 }
 
 std::string error_description(int code) {
@@ -236,6 +283,12 @@ int InputFile::open(const std::string& path) {
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return last_error();
+    }
+    // A device (NUL, CON, a port) or a pipe opens like a file; the program does not support
+    // it as a table, and reading one could wait or never end.
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        ::CloseHandle(file);
+        return ERROR_NOT_SUPPORTED;
     }
     DWORD attributes = 0;
     if (const int code = attributes_of(file, attributes); code != 0) {
@@ -290,6 +343,7 @@ bool ReplacementFile::is_open() const {
 int ReplacementFile::open(const std::string& path) {
     discard();
     target_ = path;
+    failed_path_ = path;
     // Open the table itself for writing, without truncating it: a read-only file or a
     // directory is refused here, before anything is written, and while we hold it nobody
     // else may open it for writing, nor for reading unless they let others write. Like the
@@ -300,6 +354,11 @@ int ReplacementFile::open(const std::string& path) {
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (lock != INVALID_HANDLE_VALUE) {
         lock_ = stored(lock);
+        // A device or a pipe is never replaced by a file.
+        if (::GetFileType(lock) != FILE_TYPE_DISK) {
+            discard();
+            return ERROR_NOT_SUPPORTED;
+        }
         DWORD info_attributes = 0;
         if (const int code = attributes_of(lock, info_attributes); code != 0) {
             discard();
@@ -319,19 +378,27 @@ int ReplacementFile::open(const std::string& path) {
         return code;
     }
 
-    temporary_ = to_utf8(temporary_name_for(to_utf16(target_)));
-    const HANDLE file = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
-        return ::CreateFileW(to_utf16(temporary_).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                             CREATE_NEW, attributes, nullptr);
-    });
-    if (file == INVALID_HANDLE_VALUE) {
+    // A file that already has the new copy's name is someone else's: it is left alone and
+    // another name tried. A directory that refuses the copy is what the user is told about.
+    for (int attempt = 1;; ++attempt) {
+        const std::string candidate = temporary_name_for(target_);
+        const HANDLE file = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
+            return ::CreateFileW(to_utf16(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                 nullptr, CREATE_NEW, attributes, nullptr);
+        });
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = stored(file);
+            temporary_ = candidate;  // ours from here on, and only from here on
+            return 0;
+        }
         const int code = last_error();
-        temporary_.clear();  // never created, and a file of that name would not be ours
-        discard();
-        return code;
+        if ((code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) ||
+            attempt == temporary_name_tries) {
+            discard();
+            failed_path_ = shown_directory(target_);
+            return code;
+        }
     }
-    handle_ = stored(file);
-    return 0;
 }
 
 int ReplacementFile::write(const char* data, std::size_t size) {

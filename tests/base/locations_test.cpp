@@ -50,7 +50,17 @@ TEST(LocationsTest, FirstArgument) {
     EXPECT_EQ(first_argument({"quillet"}), "");
     EXPECT_EQ(first_argument({"quillet", "a.cfg", "b.cfg"}), "a.cfg");
     EXPECT_EQ(first_argument({"quillet", "", "b.cfg"}), "b.cfg");
-    EXPECT_EQ(first_argument({"quillet", std::string(300, 'x')}), std::string(250, 'x'));
+    // Whole, however long and whatever it looks like: a path cut short names another file.
+    EXPECT_EQ(first_argument({"quillet", std::string(300, 'x')}), std::string(300, 'x'));
+    EXPECT_EQ(first_argument({"quillet", "-reverse"}), "-reverse");
+}
+
+TEST(LocationsTest, DefaultTablePathIsWhole) {
+    const std::string saved = start_dir;
+    start_dir = std::string(300, 'd');
+    const std::string path = default_table_path();
+    start_dir = saved;
+    EXPECT_EQ(path, std::string(300, 'd') + platform::path_separator() + "quillet.cfg");
 }
 
 }  // namespace

@@ -113,6 +113,37 @@ TEST(TextReaderTest, RawBytes) {
     EXPECT_TRUE(reader.eof());
 }
 
+TEST(TextReaderTest, HoldsExactlyComparesTheWholeFile) {
+    const std::string big(10000, 'x');  // more than one buffer's worth
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string content;
+        std::size_t limit;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"same bytes", "a\r\nb\r\n", "a\r\nb\r\n", 100, true},
+        {"same bytes, several reads", big, big, big.size(), true},
+        {"file longer", "a\r\nb\r\n!", "a\r\nb\r\n", 100, false},
+        {"file shorter", "a\r\nb\r", "a\r\nb\r\n", 100, false},
+        {"one byte differs", big + "y", big + "z", big.size() + 1, false},
+        {"both empty", "", "", 0, true},
+        // A file longer than the limit is not held, so it never matches.
+        {"longer than the limit", big, big, big.size() - 1, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextReader reader;
+        ASSERT_EQ(reader.open(dir.write("t", c.file)), 0);
+        reader.keep_bytes(c.limit);
+        reader.read_line();  // what was parsed first makes no difference
+        EXPECT_EQ(reader.holds_exactly(c.content), c.holds);
+        EXPECT_EQ(reader.error(), 0);
+    }
+}
+
 TEST(TextWriterTest, WritesCrLfAndKeepsTheStructure) {
     TempDir dir;
     TextWriter writer;

@@ -7,8 +7,10 @@
 #endif
 
 #include <cerrno>
+#include <filesystem>
 
 #include "platform/platform.h"
+#include "platform/system_calls.h"
 #include "test_support.h"
 
 namespace quillet {
@@ -26,9 +28,11 @@ const std::string missing_file_text = test::missing_file_message();
 #ifdef _WIN32
 const std::string missing_directory_text = io_error_text(ERROR_PATH_NOT_FOUND);
 constexpr int held_by_another_code = ERROR_SHARING_VIOLATION;
+constexpr int denied_code = ERROR_ACCESS_DENIED;
 #else
 const std::string missing_directory_text = missing_file_text;
 constexpr int held_by_another_code = EWOULDBLOCK;
+constexpr int denied_code = EACCES;
 #endif
 
 TEST(IoErrorTextTest, Layout) {
@@ -70,14 +74,20 @@ TEST(GuardedResetTest, OpensAnExistingFile) {
     EXPECT_TRUE(dialog.messages.empty());
 }
 
-TEST(GuardedResetTest, LongNameIsCutTo250) {
+TEST(GuardedResetTest, LongNameIsUsedWhole) {
+    // A 261-character path whose first 250 characters name another, existing file: that file
+    // must not be the one opened (and later overwritten by a save).
     TempDir dir;
     CheckRecorder dialog;
+    const std::string prefix = dir.write(std::string(250 - dir.path().size() - 1, 'n'), "other");
+    ASSERT_EQ(prefix.size(), 250u);
+    const std::string name = prefix + std::string(11, 'm');
     TextReader file;
-    const std::string name = dir.path(std::string(260, 'n'));
     EXPECT_FALSE(guarded_reset(file, name, false));
+    EXPECT_FALSE(file.is_open());
     ASSERT_EQ(dialog.messages.size(), 1u);
-    EXPECT_EQ(dialog.messages[0].detail, name.substr(0, 250));
+    EXPECT_EQ(dialog.messages[0].detail, name);
+    EXPECT_EQ(read_file(prefix), "other");
 }
 
 TEST(GuardedResetDeathTest, HaltEndsWithCode3) {
@@ -118,6 +128,26 @@ TEST(GuardedRewriteTest, AFileLockedByAReaderIsNotWritten) {
     EXPECT_FALSE(guarded_rewrite(file, table, false));
     ASSERT_EQ(dialog.messages.size(), 1u);
     EXPECT_EQ(dialog.messages[0].message, io_error_text(held_by_another_code));
+    EXPECT_EQ(dialog.messages[0].detail, table);
+    EXPECT_EQ(read_file(table), "old\r\n");
+}
+
+TEST(GuardedRewriteTest, ADirectoryThatTakesNoNewFileIsNamedNotTheTable) {
+    // The table may be written; the copy that replaces it cannot be made beside it.
+    TempDir dir;
+    CheckRecorder dialog;
+    const std::string table = dir.write("t", "old\r\n");
+    const auto previous = platform::set_failure_injector([](platform::SystemCall call) {
+        return call == platform::SystemCall::create_temporary ? denied_code : 0;
+    });
+    TextWriter file;
+    const bool opened = guarded_rewrite(file, table, false);
+    platform::set_failure_injector(previous);
+    EXPECT_FALSE(opened);
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    EXPECT_EQ(dialog.messages[0].caption, "  Check while file write procedure");
+    EXPECT_EQ(dialog.messages[0].message, io_error_text(denied_code));
+    EXPECT_EQ(dialog.messages[0].detail, std::filesystem::canonical(dir.path()).string());
     EXPECT_EQ(read_file(table), "old\r\n");
 }
 

@@ -89,6 +89,18 @@ class FaultTestCase(QuilletTestCase):
         self.assertEqual(sorted(os.listdir(table.parent)), sorted([table.name, *others]),
                          "files beside the table")
 
+    def start_traced(self, original, calls, inject=None, follow=None):
+        """Starts the program on a table of these bytes and attaches strace; follow names
+        "table", "directory" or None (every call of the kinds traced)."""
+        self.begin_case(self.start_dir)
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(original)
+        program, window = self.start_main_window()
+        directory = self.start_dir.resolve()
+        paths = {"table": [directory / "quillet.cfg"], "directory": [directory], None: []}
+        strace = Strace(self, program.process.pid, paths[follow], calls, inject)
+        return table, program, window, strace
+
     @contextlib.contextmanager
     def mounted(self, *arguments):
         """A mount for the length of the block, taken away again whatever happens in it."""
@@ -178,6 +190,24 @@ class UnwritableTable(FaultTestCase):
                 self.assert_refused(program, WRITE_FAILURE, f"immutable-{action}")
                 self.assert_table_whole(table, TABLE)
         self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE] * 2)
+
+    def test_immutable_directory_with_a_writable_table(self):
+        # The table may be written, but no new file may be made beside it: browsing works,
+        # an edit is refused with the table whole.
+        needs_root(self, "only root may make a directory immutable")
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(saved_table())
+        self.addCleanup(run_root_tool, "chattr", "-i", str(self.start_dir))
+        code, text = run_root_tool("chattr", "+i", str(self.start_dir))
+        if code != 0:
+            self.skipTest(f"this file system keeps no immutable flag: {text}")
+        program, window = self.start_main_window()
+        self.save(window, "pick")
+        self.assertEqual(self.read_field(window, LEFT_NAME), "GBP")
+        self.save(window, "leave name")
+        self.assert_refused(program, WRITE_FAILURE, "immutable-directory")
+        self.assert_table_whole(table, saved_table())
+        self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE])
 
     def test_read_only_mount(self):
         needs_root(self, "the test makes a read-only bind mount")
@@ -304,30 +334,41 @@ class LinkedTable(FaultTestCase):
 
 
 class Strace:
-    """strace attached to the running program, failing chosen system calls.
+    """strace attached to the running program, watching and perhaps failing chosen calls.
 
     How the calls of a save are singled out: strace attaches to the program once its window
     shows, so its process id is known. `-P path` makes strace look only at system calls
     that name that path, either as an argument or through a descriptor open on it, and a
     fault is injected only into calls strace looks at. The X connection and Qt's eventfd are
-    never touched. The new copy's name is the table's directory, "." and the table's name,
-    the process id and a per-run counter that starts at 0, so the first save's copy is
-    known before it exists. The one call that needs counting is the table's own open for
-    writing: the save opens the table twice, first to read it, then to write, so that is
-    strace's second open of that path (`when=2`). Each test reads strace's log afterwards and
-    insists that exactly the intended call was the one failed, so a change in the program's
-    sequence of calls shows up as a test failure, not as a test that quietly fails something
-    else.
+    never touched. Three paths serve:
+
+    - the table: its open for writing, which is strace's second open of that path, as the
+      save opens the table first to read it (`when=2`);
+    - the table's directory: the save holds it open and makes its new copy in it and renames
+      that within it, so those calls go through a descriptor on the directory. The first
+      open strace sees there is the directory's own; the copy's creation is the second.
+      The copy's name cannot be known beforehand, which is the point of it;
+    - none, for fsync: no other part of the program flushes files, so with `-e trace=fsync`
+      the first flush after attaching is the save's, and `-y` shows on which file.
+
+    A write into the new copy and its close are not singled out this way; a full disk fails
+    the write for real (FullDisk), and the in-process injection of the core tests fails each.
+    Each test reads strace's log afterwards and insists that exactly the intended calls were
+    the ones failed, so a change in the program's sequence of calls shows up as a test
+    failure, not as a test that quietly fails something else.
 
     strace is detached again before the program ends: LeakSanitizer, which runs at exit in
     the sanitizer build, cannot work in a traced process.
     """
 
-    def __init__(self, test, pid, paths, inject):
+    def __init__(self, test, pid, paths, calls, inject=None):
         self.log = test.work / f"strace-{pid}.log"
         self._errors_path = test.work / f"strace-{pid}.err"
         self._errors = open(self._errors_path, "wb")
-        command = ["strace", "-f", "-p", str(pid), "-o", str(self.log), "-e", f"inject={inject}"]
+        command = ["strace", "-f", "-y", "-p", str(pid), "-o", str(self.log),
+                   "-e", f"trace={calls}"]
+        if inject:
+            command += ["-e", f"inject={inject}"]
         for path in paths:
             command += ["-P", str(path)]
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
@@ -355,11 +396,15 @@ class Strace:
                 self.process.wait()
         self._errors.close()
 
-    def injected(self):
-        """The log lines of the calls that were failed."""
+    def calls(self):
+        """The log's lines, one per call seen (strace detached first)."""
         self.detach()
         return [line for line in self.log.read_text(errors="replace").splitlines()
-                if line.endswith("(INJECTED)")]
+                if "(" in line and not line.startswith("+++")]
+
+    def injected(self):
+        """The log lines of the calls that were failed."""
+        return [line for line in self.calls() if line.endswith("(INJECTED)")]
 
 
 def ptrace_refused():
@@ -375,49 +420,44 @@ def ptrace_refused():
     return None
 
 
-class InjectedFailures(FaultTestCase):
-    """Each system call of a save fails in turn, through strace's fault injection."""
+# The save's new copy of the table, as strace's -y shows it or as its name is given.
+COPY = r"\.quillet\.cfg\.[0-9a-f]{16}\.tmp"
 
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        if shutil.which("strace") is None:
-            raise AssertionError("tools missing: strace (apt package strace)")
+
+def require_tracing(test):
+    if shutil.which("strace") is None:
+        raise AssertionError("tools missing: strace (apt package strace)")
+    refused = ptrace_refused()
+    if refused:
+        test.skipTest(refused)
+
+
+class TracedTestCase(FaultTestCase):
+    """Tests that all attach strace to the running program."""
 
     def setUp(self):
-        refused = ptrace_refused()
-        if refused:
-            self.skipTest(refused)
+        require_tracing(self)
         super().setUp()
 
-    def start_traced(self, inject, follow):
-        """Starts the program on TABLE and attaches strace; follow names "table" or "copy"."""
-        self.begin_case(self.start_dir)
-        table = self.start_dir / "quillet.cfg"
-        table.write_bytes(TABLE)
-        program, window = self.start_main_window()
-        directory = self.start_dir.resolve()
-        paths = {"table": directory / "quillet.cfg",
-                 "copy": directory / f".quillet.cfg.{program.process.pid}-0.tmp"}
-        return table, program, window, Strace(self, program.process.pid, [paths[follow]], inject)
+
+class InjectedFailures(TracedTestCase):
+    """System calls of a save fail in turn, through strace's fault injection."""
 
     def test_each_call_of_a_save_fails(self):
         cases = [
             # (calls failed, error, path followed, strace's when=, what the failed call
             #  shows in strace's log, how the save is set off)
-            ("openat", "EACCES", "table", 2, r"openat\(.*quillet\.cfg\", O_WRONLY", "pick"),
-            ("openat", "ENOSPC", "copy", None, r"openat\(.*\.tmp\", O_WRONLY\|O_CREAT",
-             "alt+x"),
-            ("write", "ENOSPC", "copy", None, r"write\(", "leave name"),
-            ("fsync", "EIO", "copy", None, r"fsync\(", "pick"),
-            ("close", "EIO", "copy", None, r"close\(", "alt+x"),
-            ("rename,renameat,renameat2", "EIO", "copy", None,
-             r"rename(at2?)?\(.*\.tmp\", .*quillet\.cfg\"", "close"),
+            ("openat", "EACCES", "table", "2", r'openat\(.*quillet\.cfg>?", O_WRONLY', "pick"),
+            ("openat", "ENOSPC", "directory", "2",
+             rf'openat\(\d+<.*>, "{COPY}", O_WRONLY\|O_CREAT\|O_EXCL', "alt+x"),
+            ("fsync", "EIO", None, "1", rf"fsync\(\d+<.*/{COPY}>\)", "pick"),
+            ("rename,renameat,renameat2", "EIO", "directory", None,
+             rf'rename(at2?)?\(.*"{COPY}", .*"quillet\.cfg"', "close"),
         ]
         for calls, error, follow, when, shows, action in cases:
             with self.subTest(calls=calls, follow=follow, action=action):
                 inject = f"{calls}:error={error}" + (f":when={when}" if when else "")
-                table, program, window, strace = self.start_traced(inject, follow)
+                table, program, window, strace = self.start_traced(TABLE, calls, inject, follow)
                 self.save(window, action)
                 self.x.wait_for_window(WRITE_FAILURE)
                 injected = strace.injected()
@@ -428,18 +468,142 @@ class InjectedFailures(FaultTestCase):
                 self.assert_table_whole(table, TABLE)
         self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE] * len(cases))
 
-    def test_interrupted_write_is_retried(self):
-        # A signal that cuts into the write is no failure: the write is made again.
-        table, program, window, strace = self.start_traced("write:error=EINTR:when=1", "copy")
+    def test_interrupted_calls_are_made_again(self):
+        # A signal that cuts into a call of the save is no failure: the call is made again.
+        cases = [
+            ("openat", "directory", "2", rf'openat\(\d+<.*>, "{COPY}", O_WRONLY\|O_CREAT'),
+            ("fsync", None, "1", rf"fsync\(\d+<.*/{COPY}>\)"),
+        ]
+        for calls, follow, when, shows in cases:
+            with self.subTest(calls=calls):
+                table, program, window, strace = self.start_traced(
+                    TABLE, calls, f"{calls}:error=EINTR:when={when}", follow)
+                self.save(window, "pick")
+                wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT,
+                           "the save after the interrupted call")
+                injected = strace.injected()
+                self.assertEqual(len(injected), 1, f"calls failed: {injected}")
+                self.assertRegex(injected[0], shows)
+                self.assertIn(" = -1 EINTR ", injected[0])
+                self.x.key("alt+x")
+                self.assert_exit(program, 0)
+                self.assert_table_whole(table, saved_table())
+        self.assert_windows_seen([MAIN_TITLE] * len(cases))
+
+
+class TemporaryNameClash(FaultTestCase):
+    """Files named like the save's new copy belong to someone else, and are left alone."""
+
+    def test_file_named_like_a_new_copy_is_not_touched(self):
+        # What another program (or another user) might have left or planted: a file under
+        # the name an earlier form of the copy's name would take, and one of today's form.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(TABLE)
+        program, window = self.start_main_window()
+        theirs = [self.start_dir / f".quillet.cfg.{program.process.pid}-0.tmp",
+                  self.start_dir / ".quillet.cfg.0123456789abcdef.tmp"]
+        for path in theirs:
+            path.write_bytes(b"someone else's\r\n")
         self.save(window, "pick")
-        wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT,
-                   "the save after the interrupted write")
-        injected = strace.injected()
-        self.assertEqual(len(injected), 1, f"calls failed: {injected}")
-        self.assertRegex(injected[0], r"write\(.* = -1 EINTR ")
+        wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT, "the save")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_table_whole(table, saved_table(), others=[path.name for path in theirs])
+        for path in theirs:
+            self.assertEqual(path.read_bytes(), b"someone else's\r\n")
+        self.assert_windows_seen([MAIN_TITLE])
+
+    def test_clash_is_retried_and_nothing_is_removed(self):
+        require_tracing(self)
+        cases = [
+            # (strace's when= for the copy's creation failing with EEXIST, the save succeeds)
+            ("2", True),  # once: another name is tried
+            ("2+", False),  # every time: the save gives up after a bounded number of tries
+        ]
+        for when, succeeds in cases:
+            with self.subTest(when=when):
+                table, program, window, strace = self.start_traced(
+                    TABLE, "openat,unlink,unlinkat", f"openat:error=EEXIST:when={when}",
+                    "directory")
+                self.save(window, "pick")
+                if succeeds:
+                    wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT,
+                               "the save after the clash")
+                else:
+                    self.x.wait_for_window(WRITE_FAILURE)
+                calls = strace.calls()
+                created = [re.search(rf'"({COPY})"', line).group(1) for line in calls
+                           if "O_CREAT" in line]
+                injected = [line for line in calls if line.endswith("(INJECTED)")]
+                self.assertTrue(all("O_CREAT|O_EXCL" in line for line in injected), injected)
+                # A file the program did not create is never removed, whatever its name.
+                self.assertEqual([line for line in calls if "unlink" in line], [])
+                if succeeds:
+                    self.assertEqual(len(injected), 1, injected)
+                    self.assertEqual(len(created), 2, created)
+                    self.x.key("alt+x")
+                    self.assert_exit(program, 0)
+                    self.assert_table_whole(table, saved_table())
+                else:
+                    self.assertEqual(len(injected), len(created))
+                    self.assertTrue(2 <= len(created) <= 100, created)
+                    self.assert_refused(program, WRITE_FAILURE, "clash-every-time")
+                    self.assert_table_whole(table, TABLE)
+                # Every try takes a name of its own.
+                self.assertEqual(len(set(created)), len(created), created)
+        self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE, WRITE_FAILURE])
+
+
+class UnchangedTable(FaultTestCase):
+    """A save that would write the bytes the table already holds writes nothing."""
+
+    def test_pair_switch_without_edits_flushes_nothing(self):
+        require_tracing(self)
+        calls = "fsync,fdatasync,sync,syncfs,rename,renameat,renameat2"
+        table, program, window, strace = self.start_traced(saved_table(), calls)
+        self.save(window, "pick")
+        self.assertEqual(self.read_field(window, LEFT_NAME), "GBP")
+        # Detached before the program ends, which a sanitizer build cannot do while traced.
+        self.assertEqual(strace.calls(), [], "flushes and renames")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
         self.assert_table_whole(table, saved_table())
+
+        # The same with an edit: then the tracer does see the save's flush and rename.
+        table, program, window, strace = self.start_traced(saved_table(), calls)
+        self.save(window, "leave name")
+        wait_until(lambda: table.read_bytes() == saved_table("ECU"), ACTION_TIMEOUT, "the save")
+        seen = strace.calls()
+        self.assertTrue(any(re.search(rf"fsync\(\d+<.*/{COPY}>", line)
+                            for line in seen), seen)
+        self.assertTrue(any("rename" in line for line in seen), seen)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_windows_seen([MAIN_TITLE] * 2)
+
+    def test_table_that_may_only_be_read_can_be_browsed(self):
+        # Root writes whatever the permission bits say, so for root the table lies on a
+        # read-only bind mount; anyone else gets read-only bits on the table and directory.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(saved_table())
+        start = str(self.start_dir)
+        if os.geteuid() == 0:
+            protection = self.mounted("--bind", start, start)
+        else:
+            protection = contextlib.nullcontext()
+        with protection:
+            if os.geteuid() == 0:
+                code, text = run_root_tool("mount", "-o", "remount,bind,ro", start)
+                self.assertEqual(code, 0, f"remount read-only: {text}")
+            else:
+                os.chmod(table, 0o444)
+                os.chmod(self.start_dir, 0o555)
+                self.addCleanup(os.chmod, self.start_dir, 0o755)
+            program, window = self.start_main_window()
+            for action in ("pick", "close"):
+                self.save(window, action)
+            self.assert_exit(program, 0)
+            self.assertEqual(table.read_bytes(), saved_table())
         self.assert_windows_seen([MAIN_TITLE])
 
 

@@ -1,11 +1,17 @@
 #include "platform/platform.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -24,7 +30,23 @@ TEST(PosixPlatformTest, ErrorDescription) {
 
 TEST(PosixPlatformTest, Locations) {
     EXPECT_EQ(executable_path(), std::filesystem::canonical("/proc/self/exe").string());
-    EXPECT_EQ(current_directory(), std::filesystem::current_path().string());
+    std::string directory;
+    EXPECT_EQ(current_directory(directory), 0);
+    EXPECT_EQ(directory, std::filesystem::current_path().string());
+}
+
+TEST(PosixPlatformTest, RemovedCurrentDirectoryIsAnErrorNotAnEmptyPath) {
+    const auto saved = std::filesystem::current_path();
+    std::string directory = "stale";
+    int code = 0;
+    {
+        TempDir dir;
+        ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    }  // removed while current
+    code = current_directory(directory);
+    std::filesystem::current_path(saved);
+    EXPECT_EQ(code, ENOENT);
+    EXPECT_EQ(directory, "");
 }
 
 TEST(PosixReplacementFileTest, KeepsThePermissionBits) {
@@ -62,6 +84,72 @@ TEST(PosixReplacementFileTest, FollowsASymbolicLink) {
     ASSERT_EQ(file.commit(), 0);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.path("dangling")));
     EXPECT_EQ(read_file(dir.path("real/later")), "x");
+}
+
+// Files that are not files on disk, made in a test directory: a FIFO, a socket and, where
+// the test may make device nodes (as root), the null and the zero device.
+struct SpecialFile {
+    const char* name;
+    mode_t type;
+};
+
+std::vector<SpecialFile> make_special_files(const TempDir& dir) {
+    std::vector<SpecialFile> made;
+    if (::mkfifo(dir.path("fifo").c_str(), 0666) == 0) {
+        made.push_back({"fifo", S_IFIFO});
+    }
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = dir.path("socket");
+    if (sock >= 0 && socket_path.size() < sizeof address.sun_path) {
+        std::memcpy(address.sun_path, socket_path.c_str(), socket_path.size() + 1);
+        if (::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            made.push_back({"socket", S_IFSOCK});
+        }
+    }
+    if (sock >= 0) {
+        ::close(sock);  // the socket file stays
+    }
+    if (::mknod(dir.path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        made.push_back({"null", S_IFCHR});
+    }
+    if (::mknod(dir.path("zero").c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) {
+        made.push_back({"zero", S_IFCHR});
+    }
+    return made;
+}
+
+TEST(PosixFileTypeTest, OnlyRegularFilesAreOpenedOrReplaced) {
+    TempDir dir;
+    const std::vector<SpecialFile> special = make_special_files(dir);
+    ASSERT_GE(special.size(), 2u) << "not even a FIFO and a socket could be made";
+    for (const SpecialFile& file : special) {
+        for (const bool through_link : {false, true}) {
+            SCOPED_TRACE(std::string(file.name) + (through_link ? " through a link" : ""));
+            std::string path = dir.path(file.name);
+            if (through_link) {
+                path = dir.path(std::string(file.name) + "-link");
+                std::filesystem::create_symlink(file.name, path);
+            }
+            // A FIFO would block these opens for good, and the zero device never end a read.
+            InputFile reader;
+            EXPECT_EQ(reader.open(path), ENOTSUP);
+            EXPECT_FALSE(reader.is_open());
+            ReplacementFile writer;
+            EXPECT_EQ(writer.open(path), ENOTSUP);
+            EXPECT_EQ(writer.failed_path(), path);
+            EXPECT_FALSE(writer.is_open());
+
+            struct stat info {};
+            ASSERT_EQ(::lstat(dir.path(file.name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & S_IFMT, file.type) << "replaced";
+        }
+    }
+    EXPECT_EQ(static_cast<std::size_t>(
+                  std::distance(std::filesystem::directory_iterator(dir.path()), {})),
+              2 * special.size())
+        << "nothing but the files and their links";
 }
 
 }  // namespace

@@ -31,13 +31,16 @@ struct Codes {
     int held;               // the file is held by another reader or writer
     int disk_full;
     int io_error;
+    int exists;  // a file of that name is there already
+    int denied;
 };
 
 #ifdef _WIN32
 constexpr Codes codes = {ERROR_FILE_NOT_FOUND,    ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-                         ERROR_SHARING_VIOLATION, ERROR_DISK_FULL,      ERROR_WRITE_FAULT};
+                         ERROR_SHARING_VIOLATION, ERROR_DISK_FULL,      ERROR_WRITE_FAULT,
+                         ERROR_FILE_EXISTS,       ERROR_ACCESS_DENIED};
 #else
-constexpr Codes codes = {ENOENT, ENOENT, EISDIR, EWOULDBLOCK, ENOSPC, EIO};
+constexpr Codes codes = {ENOENT, ENOENT, EISDIR, EWOULDBLOCK, ENOSPC, EIO, EEXIST, EACCES};
 #endif
 
 std::size_t files_in(const TempDir& dir) {
@@ -171,6 +174,70 @@ TEST(ReplacementFileTest, AnyFailedCallOfASaveLeavesTheOldTableWhole) {
         ASSERT_FALSE(failures.calls.empty());
         EXPECT_EQ(failures.calls.back(), c.call);
     }
+}
+
+TEST(ReplacementFileTest, NameClashesAreRetriedAndNoOtherFileIsEverRemoved) {
+    struct Case {
+        const char* name;
+        int clashes;  // how many creations of the new copy find its name taken
+        int result;
+    };
+    const Case cases[] = {
+        {"one clash", 1, 0},
+        {"a run of clashes", 5, 0},
+        {"a clash every time", 1000, codes.exists},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string table = dir.write("t", "old");
+        // Files of the kind a save makes, left by someone else: none of them is ours.
+        const std::string foreign[] = {dir.write(".t.0000000000000000.tmp", "theirs"),
+                                       dir.write("t.~0000000000000000.tmp", "theirs")};
+        int clashes = 0;
+        InjectedFailures failures([&](SystemCall call) {
+            return call == SystemCall::create_temporary && clashes++ < c.clashes ? codes.exists : 0;
+        });
+        ReplacementFile file;
+        int result = file.open(table);
+        if (result == 0) {
+            ASSERT_EQ(file.write("new", 3), 0);
+            result = file.commit();
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(read_file(table), c.result == 0 ? "new" : "old");
+        if (c.result != 0) {
+            // The directory refused the copy (a clash every time): the directory is named.
+            EXPECT_EQ(file.failed_path(), std::filesystem::canonical(dir.path()).string());
+            EXPECT_LT(clashes, 100) << "gave up after a bounded number of tries";
+        }
+        for (const std::string& path : foreign) {
+            EXPECT_EQ(read_file(path), "theirs");
+        }
+        EXPECT_EQ(files_in(dir), 3u);
+    }
+}
+
+TEST(ReplacementFileTest, FailedOpenNamesWhatRefused) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    {
+        // A table that may be written, in a directory that takes no new file.
+        InjectedFailures failures([](SystemCall call) {
+            return call == SystemCall::create_temporary ? codes.denied : 0;
+        });
+        ReplacementFile file;
+        EXPECT_EQ(file.open(table), codes.denied);
+        EXPECT_EQ(file.failed_path(), std::filesystem::canonical(dir.path()).string());
+    }
+    // The table itself refused: the table is named, as given.
+    InputFile reader;
+    ASSERT_EQ(reader.open(table), 0);
+    ReplacementFile file;
+    EXPECT_EQ(file.open(table), codes.held);
+    EXPECT_EQ(file.failed_path(), table);
+    EXPECT_EQ(files_in(dir), 1u);
+    EXPECT_EQ(read_file(table), "old");
 }
 
 #ifndef _WIN32

@@ -24,6 +24,12 @@ namespace {
 using test::read_file;
 using test::TempDir;
 
+std::string current_directory_or_code() {
+    std::string directory;
+    const int code = current_directory(directory);
+    return code == 0 ? directory : "error " + std::to_string(code);
+}
+
 // Set for a copy of this program that is only to write down the arguments it was given.
 constexpr const char* arguments_report_variable = "QUILLET_TEST_ARGUMENTS_TO";
 
@@ -35,7 +41,7 @@ constexpr const char* arguments_report_variable = "QUILLET_TEST_ARGUMENTS_TO";
     }
     std::ofstream out(report, std::ios::binary);
     // Where it runs from and in, then what it was given.
-    out << executable_path() << '\n' << current_directory() << '\n';
+    out << executable_path() << '\n' << current_directory_or_code() << '\n';
     for (const std::string& argument : command_line_arguments(0, nullptr)) {
         out << argument << '\n';
     }
@@ -77,7 +83,7 @@ class ForeignHandle {
 // Puts the current directory back however a test ends.
 class CurrentDirectoryGuard {
   public:
-    CurrentDirectoryGuard() : saved_(current_directory()) {}
+    CurrentDirectoryGuard() : saved_(current_directory_or_code()) {}
     ~CurrentDirectoryGuard() { ::SetCurrentDirectoryW(to_utf16(saved_).c_str()); }
     CurrentDirectoryGuard(const CurrentDirectoryGuard&) = delete;
     CurrentDirectoryGuard& operator=(const CurrentDirectoryGuard&) = delete;
@@ -91,7 +97,7 @@ class CurrentDirectoryGuard {
 std::string current_directory_of(const TempDir& dir) {
     CurrentDirectoryGuard guard;
     ::SetCurrentDirectoryW(to_utf16(dir.path()).c_str());
-    return current_directory();
+    return current_directory_or_code();
 }
 
 TEST(WindowsPlatformTest, ErrorDescriptionIsTheSystemsText) {
@@ -125,7 +131,7 @@ TEST(WindowsPlatformTest, StartDirectoryAtADrivesRoot) {
     CurrentDirectoryGuard guard;
     ASSERT_TRUE(::SetCurrentDirectoryW(L"C:\\"));
     init_locations();
-    EXPECT_EQ(current_directory(), "C:\\");
+    EXPECT_EQ(current_directory_or_code(), "C:\\");
     EXPECT_EQ(start_dir, "C:\\");
     // The system keeps the root's backslash; joining adds one more.
     EXPECT_EQ(join_path(start_dir, default_table_name), "C:\\\\quillet.cfg");
@@ -268,6 +274,31 @@ TEST(WindowsInputFileTest, OtherProgramsHoldingTheFileAreKeptOut) {
     EXPECT_TRUE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
 }
 
+TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
+    // A pipe another program serves; opening it as a table would wait on that program. Each
+    // open below takes an instance of its own.
+    const std::string pipe_name =
+        "\\\\.\\pipe\\quillet-test-" + std::to_string(::GetCurrentProcessId());
+    HANDLE instances[2];
+    for (HANDLE& instance : instances) {
+        instance = ::CreateNamedPipeA(pipe_name.c_str(), PIPE_ACCESS_DUPLEX,
+                                      PIPE_TYPE_BYTE | PIPE_WAIT, 2, 512, 512, 0, nullptr);
+        ASSERT_NE(instance, INVALID_HANDLE_VALUE) << ::GetLastError();
+    }
+    for (const std::string& path : {std::string("NUL"), pipe_name}) {
+        SCOPED_TRACE(path);
+        InputFile reader;
+        EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(reader.is_open());
+        ReplacementFile writer;
+        EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(writer.is_open());
+    }
+    for (const HANDLE instance : instances) {
+        ::CloseHandle(instance);
+    }
+}
+
 TEST(WindowsReplacementFileTest, KeepsTheAttributesWithOrWithoutSync) {
     for (const bool sync : {true, false}) {
         SCOPED_TRACE(sync ? "synced" : "not synced");
@@ -366,7 +397,9 @@ TEST(WindowsReplacementFileTest, CommitWaitsOutAShortHold) {
 TEST(WindowsFilesTest, NonAsciiPathsAreTheSystemsOwnNames) {
     TempDir dir;
     // "nödir\\Wechselkurse €円.cfg": letters of three code pages, and one outside the BMP.
-    const std::string folder = dir.path() + "\\n\xC3\xB6" "dir";
+    const std::string folder = dir.path() +
+                               "\\n\xC3\xB6"
+                               "dir";
     const std::string table =
         folder + "\\Wechselkurse \xE2\x82\xAC\xE5\x86\x86\xF0\x9F\x92\xB6.cfg";
     const std::wstring wide_table =
@@ -397,7 +430,9 @@ TEST(WindowsFilesTest, NonAsciiPathsAreTheSystemsOwnNames) {
     {
         CurrentDirectoryGuard guard;
         ASSERT_TRUE(::SetCurrentDirectoryW(to_utf16(folder).c_str()));
-        EXPECT_EQ(current_directory(), current_directory_of(dir) + "\\n\xC3\xB6" "dir");
+        EXPECT_EQ(current_directory_or_code(), current_directory_of(dir) +
+                                                   "\\n\xC3\xB6"
+                                                   "dir");
     }
 }
 

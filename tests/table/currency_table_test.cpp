@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/locations.h"
 #include "checkproc/guarded_open.h"
+#include "platform/system_calls.h"
 #include "table/factor_text.h"
 #include "table/table_file_fixture.h"
 #include "test_support.h"
@@ -178,6 +179,48 @@ TEST_F(CurrencyTableTest, FirstSaveOfPlaceholdersGivesTheWrittenForm) {
     save_currency_table(1);
     EXPECT_EQ(table().size(), 392u);
     EXPECT_EQ(table().substr(0, 49), "------------\r\n ??\r\n ??\r\n 0.00000000000000E+0000\r\n");
+}
+
+TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
+    const std::string written = table_of(3);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::int32_t index;
+        bool edited;  // record 2 on show with another factor
+        bool writes;
+    };
+    const Case cases[] = {
+        {"pair switched, nothing edited", written, 2, false, false},
+        {"no current record", written, 0, false, false},
+        {"factor edited", written, 2, true, true},
+        {"not yet in the written form",
+         "-\r\nL1\r\nR1\r\n1\r\n-\r\nL2\r\nR2\r\n2\r\n-\r\nL3\r\nR3\r\n3\r\n", 2, false, true},
+        {"more after the records", written + "-\r\n", 2, false, true},
+        {"data after a byte 26", written + "\x1A" + "x", 2, false, true},
+        {"one byte short", written.substr(0, written.size() - 1), 2, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_table(c.bytes);
+        record_count = 3;
+        read_currency_record(2);
+        if (c.edited) {
+            conversie_factor = 2.5;
+        }
+        // Any call of a replacement asked for means the table was written (or tried to be).
+        bool asked = false;
+        const auto previous = platform::set_failure_injector([&](platform::SystemCall) {
+            asked = true;
+            return 0;
+        });
+        save_currency_table(c.index);
+        platform::set_failure_injector(previous);
+        EXPECT_EQ(asked, c.writes);
+        if (!c.writes) {
+            EXPECT_EQ(table(), c.bytes);
+        }
+    }
 }
 
 TEST_F(CurrencyTableTest, SaveOfARemovedTableWritesNothing) {
