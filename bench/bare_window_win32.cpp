@@ -31,10 +31,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     RECT frame{0, 0, 398, 225};
     ::AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
-    const HWND window = ::CreateWindowExW(WS_EX_DLGMODALFRAME, L"Bare", L"Bare", style,
-                                          CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left,
-                                          frame.bottom - frame.top, nullptr, nullptr, instance,
-                                          nullptr);
+    const HWND window = ::CreateWindowExW(
+        WS_EX_DLGMODALFRAME, L"Bare", L"Bare", style, CW_USEDEFAULT, CW_USEDEFAULT,
+        frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
     if (std::wcsstr(::GetCommandLineW(), L"--text") != nullptr) {
         const HWND field = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"    0.000",
                                              WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 32, 96, 101,

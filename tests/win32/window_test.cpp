@@ -340,7 +340,8 @@ TEST_F(WindowTest, NameFieldsHoldOnlyWhatTheTableCanStore) {
     ::GlobalUnlock(memory);
     ::SetClipboardData(CF_UNICODETEXT, memory);
     ::CloseClipboard();
-    ::SendMessageW(control(id_left_currency_text), WM_PASTE, 0, 0);
+    // Ctrl+V, as the keyboard delivers it to the field.
+    ::SendMessageW(control(id_left_currency_text), WM_CHAR, 0x16, 1);
     EXPECT_EQ(text_of(control(id_left_currency_text)), L"Caf\u00E9 \u20AC|xyz\u00E9");
 
     // The amount fields are left alone: what is no number there turns into "0".
