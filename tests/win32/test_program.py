@@ -139,6 +139,13 @@ class Editing(WineTestCase):
         self.assertEqual(table.read_bytes()[:49],
                          saved("------------", "NLG", "EUR", " 2.00000000000000E+0000"))
 
+        # A pick with the mouse: the list's arrow, then the second entry of the open list,
+        # which drops below the list's 21 pixels in rows of 13.
+        self.click_client(76 + 241 - 8, 176 + 10)
+        self.click_client(76 + 60, 176 + 21 + 1 + 13 + 6)
+        self.wait_text(LEFT_NAME, "DEM")
+        self.assertEqual(self.texts(FACTOR, RIGHT_AMOUNT), ["0.50000", "    5.000"])
+
         self.click_close_box()
         self.assert_exit(program, 0)
 

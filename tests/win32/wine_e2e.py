@@ -184,6 +184,11 @@ class WineTestCase(unittest.TestCase):
     def click(self, x, y):
         self.display.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
+    def click_client(self, x, y):
+        """A click at a point of the converter window's client area."""
+        _, _, _, _, client_left, client_top = map(int, self.probe("rect")[0].split())
+        self.click(client_left + x, client_top + y)
+
     def click_close_box(self):
         """A click on the close box, at the right end of the window's caption."""
         left, top, right, _, client_left, client_top = map(int, self.probe("rect")[0].split())
