@@ -45,6 +45,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 60 wineserver -w || true
 fi
 
+# A test run cut short may have left the prefix at another DPI (test_program.HighDpi).
+(unset DISPLAY WAYLAND_DISPLAY
+ timeout 60 wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true)
+
 echo "=== windows tests under Wine"
 status=0
 # The tests share the prefix and take turns (CTest resource lock); Wine's server is ended

@@ -12,6 +12,7 @@
 //   windows          the visible top-level windows: "class:title" separated by "|"
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
 //   rect             "left top right bottom client-left client-top" of the converter window
+//   place ID         "left top right bottom" of a control in the window's client area
 //   close            asks the converter window to close (WM_CLOSE), as its close box does
 //   resources PATH   "product version|file description|icons" of an executable's resources
 //   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
@@ -287,6 +288,13 @@ int wmain(int argc, wchar_t** argv) {
             print(std::to_wstring(frame.left) + L" " + std::to_wstring(frame.top) + L" " +
                   std::to_wstring(frame.right) + L" " + std::to_wstring(frame.bottom) + L" " +
                   std::to_wstring(client.x) + L" " + std::to_wstring(client.y));
+        } else if (command == "place" && has_operand) {
+            const HWND control = converter_control(arguments[++i].c_str());
+            RECT place{};
+            ::GetWindowRect(control, &place);
+            ::MapWindowPoints(nullptr, main_window(), reinterpret_cast<POINT*>(&place), 2);
+            print(std::to_wstring(place.left) + L" " + std::to_wstring(place.top) + L" " +
+                  std::to_wstring(place.right) + L" " + std::to_wstring(place.bottom));
         } else if (command == "close") {
             const HWND window = main_window();
             print(window != nullptr && ::PostMessageW(window, WM_CLOSE, 0, 0) ? L"closing"

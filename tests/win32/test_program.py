@@ -60,6 +60,44 @@ class Starting(WineTestCase):
         self.assertEqual(os.listdir(self.start_dir), [])
 
 
+class HighDpi(WineTestCase):
+    """The system set to 144 dpi (150 %): the window's 96-dpi layout is scaled."""
+
+    LOG_PIXELS = r"HKCU\Control Panel\Desktop"
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.set_dpi(144)
+        cls.addClassCleanup(cls.set_dpi, None)
+
+    @classmethod
+    def set_dpi(cls, dpi):
+        # Wine reads the setting when its server starts.
+        cls.end_wine()
+        command = (["reg", "add", cls.LOG_PIXELS, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                    str(dpi), "/f"] if dpi else
+                   ["reg", "delete", cls.LOG_PIXELS, "/v", "LogPixels", "/f"])
+        subprocess.run(["wine", *command], env=cls.env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        cls.end_wine()
+
+    def test_layout_scaled_and_working(self):
+        program = self.start_main_window()
+        left, top, right, bottom, client_left, client_top = map(int, self.probe("rect")[0].split())
+        border = client_left - left
+        self.assertEqual((right - left - 2 * border, bottom - client_top - border), (597, 338))
+        # Each offset and size of the layout times 1.5, rounded: (20 + 8 + 4, 16 + 8 + 72) at
+        # 96 dpi, a field 101 x 24.
+        self.assertEqual(self.probe("place", LEFT_AMOUNT), ["48 144 200 180"])
+        self.assertEqual(self.probe("place", PAIRS)[0].split()[:3], ["114", "264", "476"])
+        # The whole amount is selected at this size too: typing replaces it.
+        self.type("4")
+        self.wait_text(LEFT_AMOUNT, "4")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+
 class Editing(WineTestCase):
     def test_converting_both_ways_and_invalid_input(self):
         (self.start_dir / "quillet.cfg").write_bytes(RATES)
