@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a normal and an address+undefined sanitizer build, and
-# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then runs the core's
-# tests cross-built for Windows under Wine, and each fuzzing harness for a bounded time in a
-# clang sanitizer build.
+# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then cross-builds
+# the Windows program and runs its tests under Wine (scripts/windows-tests.sh), and each
+# fuzzing harness for a bounded time in a clang sanitizer build.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
