@@ -44,7 +44,7 @@ class Tcheck_form : public WindowObject {
     void create_window();
     HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, HWND parent, int id,
                 RECT layout);
-    void lay_out(UINT dpi);
+    void lay_out(UINT dpi) override;
     // Runs the dialog's own message loop until a button ends it.
     int run_modal();
 
@@ -53,7 +53,6 @@ class Tcheck_form : public WindowObject {
         RECT layout;
     };
 
-    HWND window_ = nullptr;
     HWND panel_ = nullptr;
     HWND ok_ = nullptr;
     HWND cancel_ = nullptr;

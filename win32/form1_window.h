@@ -69,11 +69,10 @@ class Form1Window : public WindowObject, public ConverterWindow {
     HWND field(Control control) const;
     Control control_of(HWND window) const;
     // Fonts and the window's size for a DPI; the controls move when it is another than before.
-    void lay_out(UINT dpi);
+    void lay_out(UINT dpi) override;
     void command(int id, int code, HWND from);
     LRESULT colour(HDC dc, HWND control);
 
-    HWND window_ = nullptr;
     std::vector<Placed> placed_;
     HWND list_edit_ = nullptr;  // the text part of the list
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;

@@ -219,8 +219,17 @@ LRESULT CALLBACK WindowObject::procedure(HWND window, UINT message, WPARAM w, LP
     if (object == nullptr) {
         return ::DefWindowProcW(window, message, w, l);
     }
+    if (message == WM_DPICHANGED) {
+        object->lay_out(HIWORD(w));
+        // Where the system suggests; the size is the layout's own, just set.
+        const auto* suggested = reinterpret_cast<const RECT*>(l);
+        ::SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     if (message == WM_NCDESTROY) {
         ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        object->window_ = nullptr;
     }
     return object->handle(window, message, w, l);
 }

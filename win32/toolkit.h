@@ -74,14 +74,23 @@ void set_panel_look(HWND panel, COLORREF color, Bevel outer, Bevel inner);
 
 // ---------------------------------------------------------------- window objects
 
-// Window procedures of classes whose windows belong to a C++ object: the object is passed in
-// CreateWindowEx's last argument and receives every message from WM_NCCREATE on.
+// Window procedures of classes whose top-level windows belong to a C++ object: the object is
+// passed in CreateWindowEx's last argument and receives every message from WM_NCCREATE on.
+// What every such window does alike is done here: on a move to a monitor of another DPI it is
+// laid out anew and placed where the system suggests, and its handle is forgotten when the
+// window goes.
 class WindowObject {
   public:
     virtual ~WindowObject() = default;
     virtual LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) = 0;
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l);
+
+  protected:
+    // Fonts, sizes and places of the window and its controls for a DPI.
+    virtual void lay_out(UINT dpi) = 0;
+
+    HWND window_ = nullptr;
 };
 
 // A procedure put in front of a control's own, which it is given to pass on what it leaves
