@@ -21,8 +21,13 @@ export WINEDEBUG=-all
 # The installers of Wine's .NET and browser engines (which would ask for a display) are not
 # wanted here.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# The prefix counts as made once the last step below has run: one left half-made by a run cut
+# short, or made by an earlier version of this script without these settings, is made anew.
+ready="$WINEPREFIX/.quillet-prefix-ready"
+if [ ! -f "$ready" ]; then
     echo "=== creating the Wine prefix $WINEPREFIX"
+    (unset DISPLAY WAYLAND_DISPLAY; wineserver -k >/dev/null 2>&1 || true)
+    rm -rf "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     (unset DISPLAY WAYLAND_DISPLAY; timeout 300 wineboot -u >/dev/null 2>&1)
     # Wine's own bitmap fonts ("MS Sans Serif", "Courier", "Small Fonts", "System") and
@@ -43,6 +48,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         fi
     done
     timeout 60 wineserver -w || true
+    touch "$ready"
 fi
 
 # A test run cut short may have left the prefix at another DPI (test_program.HighDpi).
