@@ -38,7 +38,7 @@ const wchar_t* dialog_class() {
 
 }  // namespace
 
-Tcheck_form::Tcheck_form() : picture_(::LoadIconW(nullptr, IDI_INFORMATION)) {}
+Tcheck_form::Tcheck_form() = default;
 
 void Tcheck_form::create_window() {
     window_ = ::CreateWindowExW(dialog_extended_style, dialog_class(), L"   Check", dialog_style,
@@ -236,8 +236,11 @@ LRESULT Tcheck_form::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
             ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
-            // The picture is stretched to fill its box.
-            ::DrawIconEx(item->hDC, item->rcItem.left, item->rcItem.top, picture_,
+            // The picture is stretched to fill its box. Until the program's icon is loaded
+            // into the dialog, it shows the system's information sign.
+            const HICON picture =
+                picture_ != nullptr ? picture_ : ::LoadIconW(nullptr, IDI_INFORMATION);
+            ::DrawIconEx(item->hDC, item->rcItem.left, item->rcItem.top, picture,
                          item->rcItem.right - item->rcItem.left,
                          item->rcItem.bottom - item->rcItem.top, 0, nullptr, DI_NORMAL);
             return TRUE;

@@ -19,6 +19,31 @@ constexpr UINT picked_message = WM_APP + 1;
 constexpr int list_item_height = 13;
 constexpr int list_rows = 10;
 
+// What the window paints itself, in its client area at 96 dpi: the panels the controls stand
+// on, and the two labels of the amounts' row, the second first since the first lies over it.
+struct PaintedPanel {
+    RECT layout;
+    bool face;  // the system's face colour with a raised bevel, else plain gray
+};
+constexpr PaintedPanel painted_panels[] = {{{20, 16, 389, 149}, true},
+                                           {{28, 24, 141, 137}, false},
+                                           {{256, 24, 377, 137}, false},
+                                           {{20, 168, 377, 205}, false}};
+struct PaintedLabel {
+    RECT layout;
+    const wchar_t* text;
+    UINT alignment;
+};
+constexpr PaintedLabel painted_labels[] = {{{188, 96, 251, 121}, L"   ------>", DT_RIGHT},
+                                           {{148, 96, 205, 121}, L"  x", DT_LEFT}};
+
+RECT scaled_rect(RECT layout, UINT dpi) {
+    const int left = scaled(layout.left, dpi);
+    const int top = scaled(layout.top, dpi);
+    return {left, top, left + scaled(layout.right - layout.left, dpi),
+            top + scaled(layout.bottom - layout.top, dpi)};
+}
+
 bool is_name_field(HWND control) {
     const auto id = ::GetDlgCtrlID(control);
     return id == id_left_currency_text || id == id_right_currency_text;
@@ -105,6 +130,23 @@ LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC 
     return ::CallWindowProcW(original, control, message, w, l);
 }
 
+// The window's outer size for its client area at a DPI.
+SIZE frame_size(UINT dpi) {
+    RECT frame{0, 0, scaled(client_width, dpi), scaled(client_height, dpi)};
+    ::AdjustWindowRectExForDpi(&frame, window_style, FALSE, window_extended_style, dpi);
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// Where a window of the size stands centred on the monitor's work area.
+POINT centred(HMONITOR monitor, SIZE size) {
+    MONITORINFO about{};
+    about.cbSize = sizeof about;
+    ::GetMonitorInfoW(monitor, &about);
+    const RECT& area = about.rcWork;
+    return {area.left + (area.right - area.left - size.cx) / 2,
+            area.top + (area.bottom - area.top - size.cy) / 2};
+}
+
 const wchar_t* window_class() {
     static const ATOM atom = [] {
         WNDCLASSEXW kind{};
@@ -126,44 +168,41 @@ Form1Window::Form1Window()
       silver_brush_(::CreateSolidBrush(silver)),
       yellow_brush_(::CreateSolidBrush(yellow)),
       face_brush_(::GetSysColorBrush(COLOR_BTNFACE)) {
+    // Made in its place, centred on the primary monitor, and at its size for the system's DPI,
+    // which is that monitor's in all but a few setups: under Wine each later move or resize
+    // of a top-level window costs a round of X requests. The layout and show() correct it
+    // where the monitor differs.
+    const SIZE size = frame_size(::GetDpiForSystem());
+    const POINT at = centred(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), size);
     window_ = ::CreateWindowExW(window_extended_style, window_class(), L"Quillet", window_style,
-                                CW_USEDEFAULT, CW_USEDEFAULT, client_width, client_height, nullptr,
-                                nullptr, ::GetModuleHandleW(nullptr), this);
+                                at.x, at.y, size.cx, size.cy, nullptr, nullptr,
+                                ::GetModuleHandleW(nullptr), this);
     // The controls are made in their places for the DPI of the window's monitor.
     dpi_ = dpi_of(window_);
 
     const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
     const DWORD label = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX;
 
-    // Creation order is tab order (and, where controls overlap, the first is on top): the
-    // factor field lies over the yellow band of the two labels after it.
-    const HWND panel3 =
-        panel(window_, id_panel3, {20, 16, 389, 149}, ::GetSysColor(COLOR_BTNFACE), Bevel::raised);
-    const HWND panel1 = panel(panel3, id_panel1, {8, 8, 121, 121}, gray, Bevel::none);
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel1, id_left_currency_value, {4, 72, 105, 96});
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel1, id_left_currency_text, {4, 16, 105, 44});
-    const HWND panel2 = panel(panel3, id_panel2, {236, 8, 357, 121}, gray, Bevel::none);
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel2, id_right_currency_text, {8, 16, 113, 44});
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, panel2, id_right_currency_value, {8, 72, 113, 96});
-    create(L"EDIT", L"", edit, 0, panel3, id_conversie_factor, {152, 85, 209, 105});
-    create(L"STATIC", L"  x", label | SS_LEFT | SS_CENTERIMAGE, 0, panel3, id_label1,
-           {128, 80, 185, 105});
-    create(L"STATIC", L"   ------>", label | SS_RIGHT | SS_CENTERIMAGE, 0, panel3, id_label2,
-           {168, 80, 231, 105});
-
-    const HWND panel4 = panel(window_, id_panel4, {20, 168, 377, 205}, gray, Bevel::none);
+    // Creation order is tab order. The panels and the amounts' labels are painted by the
+    // window (paint); each control costs Wine the better part of a millisecond to make.
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_left_currency_value, {32, 96, 133, 120});
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_left_currency_text, {32, 40, 133, 68});
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_right_currency_text, {264, 40, 369, 68});
+    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_right_currency_value, {264, 96, 369, 120});
+    // Without a border, on the yellow band where the two labels meet.
+    create(L"EDIT", L"", edit, 0, id_conversie_factor, {172, 101, 229, 121});
     const HWND list = create(L"COMBOBOX", L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS |
-                                 CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                             0, panel4, id_currencies, {56, 8, 297, 29});
+                                 CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT,
+                             0, id_currencies, {76, 176, 317, 197});
     COMBOBOXINFO parts{};
     parts.cbSize = sizeof parts;
     if (::GetComboBoxInfo(list, &parts)) {
         list_edit_ = parts.hwndItem;
     }
 
-    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFT, 0, window_, id_label3, {0, 217, 44, 225});
-    create(L"STATIC", L"runtime", label | SS_RIGHT, 0, window_, id_copyright, {360, 216, 386, 224});
+    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFT, 0, id_label3, {0, 217, 44, 225});
+    create(L"STATIC", L"runtime", label | SS_RIGHT, 0, id_copyright, {360, 216, 386, 224});
 
     for (const int id : {id_left_currency_text, id_left_currency_value, id_right_currency_text,
                          id_right_currency_value, id_conversie_factor}) {
@@ -200,10 +239,10 @@ Form1Window::~Form1Window() {
 }
 
 HWND Form1Window::create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended,
-                         HWND parent, int id, RECT layout) {
+                         int id, RECT layout) {
     const RECT at = placement(id, layout, dpi_);
     const HWND control = ::CreateWindowExW(
-        extended, kind, text, style, at.left, at.top, at.right, at.bottom, parent,
+        extended, kind, text, style, at.left, at.top, at.right, at.bottom, window_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     placed_.push_back({control, layout});
     return control;
@@ -212,20 +251,14 @@ HWND Form1Window::create(const wchar_t* kind, const wchar_t* text, DWORD style, 
 RECT Form1Window::placement(int id, RECT layout, UINT dpi) {
     int height = scaled(layout.bottom - layout.top, dpi);
     if (id == id_currencies) {
-        // A drop-down combo box's window reaches down over its open list.
-        height += scaled(list_item_height * list_rows + 2, dpi);
+        // A drop-down combo box's window reaches down over its open list: ten whole entries
+        // and the list's border, so the system need not round the list's height (which makes
+        // Wine size the list window over and over while it is made; hence
+        // CBS_NOINTEGRALHEIGHT).
+        height += scaled(list_item_height, dpi) * list_rows + 2;
     }
     return {scaled(layout.left, dpi), scaled(layout.top, dpi),
             scaled(layout.right - layout.left, dpi), height};
-}
-
-HWND Form1Window::panel(HWND parent, int id, RECT layout, COLORREF color, Bevel outer) {
-    // A panel passes Tab on to its controls, and lets them paint only where they are.
-    const HWND result =
-        create(panel_class(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS,
-               WS_EX_CONTROLPARENT, parent, id, layout);
-    set_panel_look(result, color, outer, Bevel::none);
-    return result;
 }
 
 HWND Form1Window::find(int id) const {
@@ -240,6 +273,7 @@ HWND Form1Window::find(int id) const {
 void Form1Window::lay_out(UINT dpi) {
     // Controls are made in their places for the DPI of the moment; only a change moves them.
     const bool move = dpi != dpi_;
+    const BOOL visible = ::IsWindowVisible(window_);
     dpi_ = dpi;
     for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
         ::DeleteObject(font);
@@ -259,8 +293,6 @@ void Form1Window::lay_out(UINT dpi) {
         switch (::GetDlgCtrlID(control.window)) {
             case id_left_currency_text:
             case id_right_currency_text:
-            case id_label1:
-            case id_label2:
                 font = name_font_;
                 break;
             case id_left_currency_value:
@@ -279,7 +311,8 @@ void Form1Window::lay_out(UINT dpi) {
                 break;
         }
         if (font != nullptr) {
-            ::SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+            // A hidden window is painted whole when it shows.
+            ::SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), visible);
         }
     }
     const HWND list = find(id_currencies);
@@ -287,10 +320,16 @@ void Form1Window::lay_out(UINT dpi) {
     // The text part's height, so that with its border the closed list is 21 pixels high.
     ::SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(21, dpi) - 6);
 
-    RECT frame{0, 0, scaled(client_width, dpi), scaled(client_height, dpi)};
-    ::AdjustWindowRectExForDpi(&frame, window_style, FALSE, window_extended_style, dpi);
-    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (move) {
+        ::InvalidateRect(window_, nullptr, TRUE);
+    }
+    const SIZE size = frame_size(dpi);
+    RECT now;
+    ::GetWindowRect(window_, &now);
+    if (now.right - now.left != size.cx || now.bottom - now.top != size.cy) {
+        ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 void Form1Window::set_footer(std::string_view caption) {
@@ -300,15 +339,12 @@ void Form1Window::set_footer(std::string_view caption) {
 void Form1Window::show() {
     RECT frame;
     ::GetWindowRect(window_, &frame);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    ::SetWindowPos(window_, nullptr, area.left + (area.right - area.left - width) / 2,
-                   area.top + (area.bottom - area.top - height) / 2, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const POINT at = centred(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY),
+                             {frame.right - frame.left, frame.bottom - frame.top});
+    if (at.x != frame.left || at.y != frame.top) {
+        ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     // Centred on another monitor than the one it was laid out for, it takes that one's DPI.
     if (const UINT dpi = dpi_of(window_); dpi != dpi_) {
         lay_out(dpi);
@@ -544,13 +580,33 @@ void Form1Window::command(int id, int code, HWND from) {
     }
 }
 
+void Form1Window::paint(HDC dc) {
+    RECT area;
+    ::GetClientRect(window_, &area);
+    ::FillRect(dc, &area, gray_brush_);
+    for (const PaintedPanel& panel : painted_panels) {
+        RECT edge = scaled_rect(panel.layout, dpi_);
+        ::FillRect(dc, &edge, panel.face ? face_brush_ : gray_brush_);
+        draw_bevel(dc, edge, panel.face ? Bevel::raised : Bevel::none);
+    }
+    // As a static control of the system draws a line of text.
+    const HGDIOBJ kept_font = ::SelectObject(dc, name_font_);
+    ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkMode(dc, TRANSPARENT);
+    for (const PaintedLabel& label : painted_labels) {
+        RECT place = scaled_rect(label.layout, dpi_);
+        ::FillRect(dc, &place, yellow_brush_);
+        ::DrawTextW(dc, label.text, -1, &place,
+                    label.alignment | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    }
+    ::SelectObject(dc, kept_font);
+}
+
 LRESULT Form1Window::colour(HDC dc, HWND control) {
     COLORREF color = silver;
     HBRUSH brush = silver_brush_;
     switch (::GetDlgCtrlID(control)) {
         case id_conversie_factor:
-        case id_label1:
-        case id_label2:
             color = yellow;
             brush = yellow_brush_;
             break;
@@ -569,12 +625,19 @@ LRESULT Form1Window::colour(HDC dc, HWND control) {
 
 LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
-        case WM_ERASEBKGND: {
-            RECT area;
-            ::GetClientRect(window, &area);
-            ::FillRect(reinterpret_cast<HDC>(w), &area, gray_brush_);
+        case WM_ERASEBKGND:
+            // All is painted at once, in WM_PAINT.
             return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT painting;
+            const HDC dc = ::BeginPaint(window, &painting);
+            paint(dc);
+            ::EndPaint(window, &painting);
+            return 0;
         }
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(w));
+            return 0;
         case WM_COMMAND:
             command(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
             return 0;

@@ -24,7 +24,7 @@ class Form1Window : public WindowObject, public ConverterWindow {
     Form1Window& operator=(const Form1Window&) = delete;
 
     HWND handle() const { return window_; }
-    // A control by its identifier (control_ids.h), whichever panel it sits on.
+    // A control by its identifier (control_ids.h).
     HWND control(int id) const { return find(id); }
 
     // The footer caption, as Windows-1252 bytes.
@@ -57,12 +57,11 @@ class Form1Window : public WindowObject, public ConverterWindow {
     // A control with its place in the 96-dpi layout.
     struct Placed {
         HWND window;
-        RECT layout;  // left, top, right, bottom inside the parent, at 96 dpi
+        RECT layout;  // left, top, right, bottom in the client area, at 96 dpi
     };
 
-    HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended, HWND parent,
-                int id, RECT layout);
-    HWND panel(HWND parent, int id, RECT layout, COLORREF color, Bevel outer);
+    HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended, int id,
+                RECT layout);
     // Left, top, width and height of a control at a DPI.
     static RECT placement(int id, RECT layout, UINT dpi);
     HWND find(int id) const;
@@ -71,6 +70,8 @@ class Form1Window : public WindowObject, public ConverterWindow {
     // Fonts and the window's size for a DPI; the controls move when it is another than before.
     void lay_out(UINT dpi) override;
     void command(int id, int code, HWND from);
+    // The panels and the labels that are not controls.
+    void paint(HDC dc);
     LRESULT colour(HDC dc, HWND control);
 
     std::vector<Placed> placed_;

@@ -25,12 +25,20 @@ struct PanelLook {
     Bevel inner = Bevel::none;
 };
 
-constexpr wchar_t look_property[] = L"QuilletPanelLook";
-constexpr wchar_t original_property[] = L"QuilletOriginalProcedure";
-constexpr wchar_t subclass_property[] = L"QuilletSubclass";
+// A window's own data is kept in its user data rather than in window properties: Wine asks
+// its server for a property, and these are read on every message.
+template <typename T>
+T* data_of(HWND window) {
+    return reinterpret_cast<T*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+struct Subclassed {
+    WNDPROC original;
+    Subclass ours;
+};
 
 LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
-    auto* look = static_cast<PanelLook*>(::GetPropW(panel, look_property));
+    auto* look = data_of<PanelLook>(panel);
     switch (message) {
         case WM_ERASEBKGND: {
             RECT edge;
@@ -54,8 +62,8 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
             // The top-level window answers for every control, whichever panel it sits on.
             return ::SendMessageW(::GetAncestor(panel, GA_ROOT), message, w, l);
         case WM_NCDESTROY:
+            ::SetWindowLongPtrW(panel, GWLP_USERDATA, 0);
             delete look;
-            ::RemovePropW(panel, look_property);
             break;
         default:
             break;
@@ -64,15 +72,14 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
 }
 
 LRESULT CALLBACK subclass_procedure(HWND control, UINT message, WPARAM w, LPARAM l) {
-    const auto original = reinterpret_cast<WNDPROC>(::GetPropW(control, original_property));
-    const auto ours = reinterpret_cast<Subclass>(::GetPropW(control, subclass_property));
+    const Subclassed chain = *data_of<Subclassed>(control);
     if (message == WM_NCDESTROY) {
-        ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-        ::RemovePropW(control, original_property);
-        ::RemovePropW(control, subclass_property);
-        return ::CallWindowProcW(original, control, message, w, l);
+        delete data_of<Subclassed>(control);
+        ::SetWindowLongPtrW(control, GWLP_USERDATA, 0);
+        ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain.original));
+        return ::CallWindowProcW(chain.original, control, message, w, l);
     }
-    return ours(control, message, w, l, original);
+    return chain.ours(control, message, w, l, chain.original);
 }
 
 }  // namespace
@@ -205,8 +212,9 @@ const wchar_t* panel_class() {
 }
 
 void set_panel_look(HWND panel, COLORREF color, Bevel outer, Bevel inner) {
-    delete static_cast<PanelLook*>(::GetPropW(panel, look_property));
-    ::SetPropW(panel, look_property, new PanelLook{color, outer, inner});
+    delete data_of<PanelLook>(panel);
+    ::SetWindowLongPtrW(panel, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(new PanelLook{color, outer, inner}));
     ::InvalidateRect(panel, nullptr, TRUE);
 }
 
@@ -236,8 +244,8 @@ LRESULT CALLBACK WindowObject::procedure(HWND window, UINT message, WPARAM w, LP
 
 void subclass(HWND control, Subclass procedure) {
     const auto original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(control, GWLP_WNDPROC));
-    ::SetPropW(control, original_property, reinterpret_cast<HANDLE>(original));
-    ::SetPropW(control, subclass_property, reinterpret_cast<HANDLE>(procedure));
+    ::SetWindowLongPtrW(control, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(new Subclassed{original, procedure}));
     ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_procedure));
 }
 

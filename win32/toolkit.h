@@ -94,8 +94,9 @@ class WindowObject {
 };
 
 // A procedure put in front of a control's own, which it is given to pass on what it leaves
-// (CallWindowProcW). One per control. (The common controls' SetWindowSubclass would chain
-// several, but loading comctl32 costs Wine a third of a second at every start.)
+// (CallWindowProcW). One per control, which keeps its user data (GWLP_USERDATA) for it. (The
+// common controls' SetWindowSubclass would chain several, but loading comctl32 costs Wine a
+// third of a second at every start.)
 using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, WNDPROC original);
 void subclass(HWND control, Subclass procedure);
 

@@ -137,6 +137,52 @@ class WindowTest : public ::testing::Test {
     platform::FailureInjector previous_injector_;
 };
 
+// What the window paints itself into its client area (the panels and the amounts' labels;
+// the controls paint themselves), read back pixel by pixel.
+class Painting {
+  public:
+    explicit Painting(HWND window) : dc_(::CreateCompatibleDC(nullptr)) {
+        RECT client;
+        ::GetClientRect(window, &client);
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = client.right;
+        format.bmiHeader.biHeight = -client.bottom;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        bitmap_ = ::CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        kept_ = ::SelectObject(dc_, bitmap_);
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+    }
+    ~Painting() {
+        ::SelectObject(dc_, kept_);
+        ::DeleteObject(bitmap_);
+        ::DeleteDC(dc_);
+    }
+    Painting(const Painting&) = delete;
+    Painting& operator=(const Painting&) = delete;
+
+    COLORREF at(int x, int y) const { return ::GetPixel(dc_, x, y); }
+    // Whether any pixel of the area (left, top, right, bottom; right and bottom outside) has
+    // the colour: text drawn there.
+    bool shows(RECT area, COLORREF colour) const {
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                if (at(x, y) == colour) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+  private:
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ kept_ = nullptr;
+};
+
 RECT place_in_client(HWND window, HWND control) {
     RECT rect;
     ::GetWindowRect(control, &rect);
@@ -160,14 +206,11 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
         RECT rect;  // in the window's client area: left, top, right, bottom
     };
     const Place places[] = {
-        {id_panel3, {20, 16, 389, 149}},
         {id_left_currency_text, {32, 40, 133, 68}},
         {id_left_currency_value, {32, 96, 133, 120}},
         {id_right_currency_text, {264, 40, 369, 68}},
         {id_right_currency_value, {264, 96, 369, 120}},
         {id_conversie_factor, {172, 101, 229, 121}},
-        {id_label1, {148, 96, 205, 121}},
-        {id_label2, {188, 96, 251, 121}},
         {id_currencies, {76, 176, 317, 197}},
         {id_label3, {0, 217, 44, 225}},
         {id_copyright, {360, 216, 386, 224}},
@@ -223,7 +266,6 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
     const Colour colours[] = {{id_left_currency_text, WM_CTLCOLOREDIT, silver},
                               {id_right_currency_value, WM_CTLCOLOREDIT, silver},
                               {id_conversie_factor, WM_CTLCOLOREDIT, yellow},
-                              {id_label1, WM_CTLCOLORSTATIC, yellow},
                               {id_label3, WM_CTLCOLORSTATIC, gray}};
     const HDC dc = ::CreateCompatibleDC(nullptr);
     for (const Colour& colour : colours) {
@@ -237,6 +279,25 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
         EXPECT_EQ(::GetBkColor(dc), colour.background);
     }
     ::DeleteDC(dc);
+
+    // What the window paints: the raised panel behind the amounts' row, the gray panels
+    // under the fields, and the yellow band with the "x" and the arrow's head left and right
+    // of the factor field.
+    const Painting painting(window);
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_EQ(painting.at(19, 16), gray);
+    EXPECT_EQ(painting.at(20, 16), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(painting.at(22, 18), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(painting.at(388, 148), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(painting.at(389, 149), gray);
+    EXPECT_EQ(painting.at(30, 30), gray);
+    EXPECT_EQ(painting.at(375, 30), gray);
+    EXPECT_EQ(painting.at(148, 96), yellow);
+    EXPECT_EQ(painting.at(250, 120), yellow);
+    EXPECT_EQ(painting.at(251, 96), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_TRUE(painting.shows({148, 96, 172, 121}, text));
+    EXPECT_TRUE(painting.shows({229, 96, 251, 121}, text));
+    EXPECT_FALSE(painting.shows({148, 96, 251, 98}, text));
 }
 
 TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
@@ -247,13 +308,15 @@ TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
                    reinterpret_cast<LPARAM>(&suggested));
     // (The window's frame is the system's at the window's real DPI; the layout inside it is
     // what the program answers for.)
-    const RECT panel = place_in_client(window, control(id_panel3));
-    EXPECT_EQ(panel.left, 30);
-    EXPECT_EQ(panel.right - panel.left, 554);  // 369 x 1.5, rounded
-    EXPECT_EQ(panel.bottom - panel.top, 200);
+    // The raised panel from (30, 24), 554 x 200 (369 x 133 at 1.5, rounded).
+    const Painting painting(window);
+    EXPECT_EQ(painting.at(29, 24), gray);
+    EXPECT_EQ(painting.at(30, 24), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(painting.at(30 + 553, 24 + 199), ::GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(painting.at(30 + 554, 24 + 200), gray);
     const RECT amount = place_in_client(window, control(id_left_currency_value));
-    EXPECT_EQ(amount.left, 30 + 12 + 6);  // each parent's offset scaled: 20, 8, 4 at 96 dpi
-    EXPECT_EQ(amount.top, 24 + 12 + 108);
+    EXPECT_EQ(amount.left, 48);
+    EXPECT_EQ(amount.top, 144);
     EXPECT_EQ(amount.right - amount.left, 152);  // 101 x 1.5, rounded
     LOGFONTW font{};
     ::GetObjectW(
