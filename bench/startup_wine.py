@@ -3,9 +3,12 @@
 
 Both are built the same way (mingw-w64, static). Each is started several times on its own
 Xvfb display, in the build folder's Wine prefix with its server kept running, on a table of
-100 records (and once more on the 8 records of a fresh start); time to window is from the start of `wine program.exe` to the MapNotify of its
-window, read from the X server. Sizes are of the stripped executables. Prints a Markdown
-table.
+100 records (and once more on the 8 records of a fresh start); time to window is from the
+start of `wine program.exe` to the MapNotify of its window, read from the X server. The
+programs take turns, one round after another, and each waits for the last one's end to
+settle. The times of a virtual machine drift from round to round, so the ratios are the
+median of each round's own ratio, as well as the ratio of the medians. Sizes are of the
+stripped executables. Prints a Markdown table.
 """
 
 import argparse
@@ -14,6 +17,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from startup import one_start, start_xvfb, table_dir  # noqa: E402
@@ -30,7 +34,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("quillet")
     parser.add_argument("bare_window")
-    parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--runs", type=int, default=15)
     options = parser.parse_args()
     if not os.environ.get("WINEPREFIX"):
         sys.exit("WINEPREFIX must name a prefix made by scripts/windows-tests.sh")
@@ -55,6 +59,8 @@ def main():
             for name, (command, title) in programs.items():
                 where = small_table if name.endswith("8 records") else cwd
                 results[name].append(one_start(display_name, command, title, where)[0])
+                # Wine's server and the X server finish with the program just ended.
+                time.sleep(0.5)
     finally:
         subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wineserver.wait()
@@ -68,11 +74,16 @@ def main():
     for name in programs:
         size = sizes.get(name)
         print(f"| {name} | {times[name]:.0f} ms | {f'{size / 1024:.0f} KiB' if size else ''} |")
-    for name, floor in (("quillet.exe", "bare window"), ("quillet.exe, 8 records", "bare window"),
+    print()
+    print("| Ratio | Median of the rounds' ratios | Ratio of the medians | Size |")
+    print("|---|---|---|---|")
+    for name, floor in (("quillet.exe, 8 records", "bare window"), ("quillet.exe", "bare window"),
                         ("quillet.exe", "bare window with text")):
+        paired = statistics.median(q / b for q, b in zip(results[name], results[floor]))
         size_ratio = f"{sizes['quillet.exe'] / sizes['bare window']:.1f}" \
             if floor == "bare window" and name == "quillet.exe" else ""
-        print(f"| {name} / {floor} | {times[name] / times[floor]:.2f} | {size_ratio} |")
+        print(f"| {name} / {floor} | {paired:.2f} | {times[name] / times[floor]:.2f} "
+              f"| {size_ratio} |")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "win32/form1_window.h"
 
+#include <utility>
+
 #include "converter/form1.h"
 #include "win32/accessible_name.h"
 #include "win32/control_ids.h"
@@ -154,6 +156,11 @@ const wchar_t* window_class() {
         kind.lpfnWndProc = WindowObject::procedure;
         kind.hInstance = ::GetModuleHandleW(nullptr);
         kind.hIcon = ::LoadIconW(kind.hInstance, MAKEINTRESOURCEW(1));
+        // The small icon from its own image, rather than the large one scaled down, which
+        // Wine does while it makes the window.
+        kind.hIconSm = static_cast<HICON>(::LoadImageW(
+            kind.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+            ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
         kind.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
         kind.lpszClassName = main_window_class;
         return ::RegisterClassExW(&kind);
@@ -316,9 +323,16 @@ void Form1Window::lay_out(UINT dpi) {
         }
     }
     const HWND list = find(id_currencies);
-    ::SendMessageW(list, CB_SETITEMHEIGHT, 0, scaled(list_item_height, dpi));
-    // The text part's height, so that with its border the closed list is 21 pixels high.
-    ::SendMessageW(list, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(21, dpi) - 6);
+    // The entries' height, and the text part's, so that with its border the closed list is 21
+    // pixels high. Each setting sizes the list's windows anew; the font may have given the
+    // height already.
+    const std::pair<WPARAM, int> heights[] = {{0, scaled(list_item_height, dpi)},
+                                              {static_cast<WPARAM>(-1), scaled(21, dpi) - 6}};
+    for (const auto& [part, height] : heights) {
+        if (::SendMessageW(list, CB_GETITEMHEIGHT, part, 0) != height) {
+            ::SendMessageW(list, CB_SETITEMHEIGHT, part, height);
+        }
+    }
 
     if (move) {
         ::InvalidateRect(window_, nullptr, TRUE);
