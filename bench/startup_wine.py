@@ -6,9 +6,10 @@ Xvfb display, in the build folder's Wine prefix with its server kept running, on
 100 records (and once more on the 8 records of a fresh start); time to window is from the
 start of `wine program.exe` to the MapNotify of its window, read from the X server. The
 programs take turns, one round after another, and each waits for the last one's end to
-settle. The times of a virtual machine drift from round to round, so the ratios are the
-median of each round's own ratio, as well as the ratio of the medians. Sizes are of the
-stripped executables. Prints a Markdown table.
+settle. On a shared virtual machine a single start can take a third longer than the next one
+of the same program, so besides the medians the table gives the fastest start of each (noise
+only ever adds time) and the median of each round's own ratio. Sizes are of the stripped
+executables. Prints Markdown tables.
 """
 
 import argparse
@@ -34,7 +35,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("quillet")
     parser.add_argument("bare_window")
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--runs", type=int, default=21)
     options = parser.parse_args()
     if not os.environ.get("WINEPREFIX"):
         sys.exit("WINEPREFIX must name a prefix made by scripts/windows-tests.sh")
@@ -68,22 +69,24 @@ def main():
         server.wait()
 
     times = {name: statistics.median(runs) * 1000 for name, runs in results.items()}
+    fastest = {name: min(runs) * 1000 for name, runs in results.items()}
     sizes = {"quillet.exe": stripped_size(options.quillet), "bare window": stripped_size(bare)}
-    print(f"| | Time to window (median of {options.runs}) | Stripped size |")
-    print("|---|---|---|")
+    print(f"| | Time to window: median of {options.runs} | fastest | Stripped size |")
+    print("|---|---|---|---|")
     for name in programs:
         size = sizes.get(name)
-        print(f"| {name} | {times[name]:.0f} ms | {f'{size / 1024:.0f} KiB' if size else ''} |")
+        print(f"| {name} | {times[name]:.0f} ms | {fastest[name]:.0f} ms "
+              f"| {f'{size / 1024:.0f} KiB' if size else ''} |")
     print()
-    print("| Ratio | Median of the rounds' ratios | Ratio of the medians | Size |")
-    print("|---|---|---|---|")
+    print("| Ratio | Fastest starts | Median of the rounds' ratios | Medians | Size |")
+    print("|---|---|---|---|---|")
     for name, floor in (("quillet.exe, 8 records", "bare window"), ("quillet.exe", "bare window"),
                         ("quillet.exe", "bare window with text")):
         paired = statistics.median(q / b for q, b in zip(results[name], results[floor]))
         size_ratio = f"{sizes['quillet.exe'] / sizes['bare window']:.1f}" \
             if floor == "bare window" and name == "quillet.exe" else ""
-        print(f"| {name} / {floor} | {paired:.2f} | {times[name] / times[floor]:.2f} "
-              f"| {size_ratio} |")
+        print(f"| {name} / {floor} | {fastest[name] / fastest[floor]:.2f} | {paired:.2f} "
+              f"| {times[name] / times[floor]:.2f} | {size_ratio} |")
 
 
 if __name__ == "__main__":

@@ -173,10 +173,11 @@ UINT dpi_of(HWND window) {
 
 HFONT create_font(const wchar_t* face, int pixel_height, bool bold, UINT dpi) {
     // A negative height asks for the character height, without the internal leading, as the
-    // layout gives it.
+    // layout gives it. The faces are bitmap fonts, which are never smoothed; saying so spares
+    // Wine asking the X server's resources whether to smooth at every use of the font.
     return ::CreateFontW(-scaled(pixel_height, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+                         NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
 }
 
 void draw_bevel(HDC dc, RECT& edge, Bevel bevel) {
