@@ -8,7 +8,7 @@ dir="$root/build-win"
 cmake --build "$dir" -j"$(nproc)" --target quillet bare_window_win32
 export WINEPREFIX="$dir/wine-prefix"
 figures=$(python3 "$root/bench/startup_wine.py" "$dir/quillet.exe" \
-    "$dir/bench/bare_window_win32.exe" --runs 9)
+    "$dir/bench/bare_window_win32.exe" --runs 21)
 
 results="$root/bench/RESULTS.md"
 marker="## Start-up under Wine against a bare Win32 window"
@@ -26,17 +26,35 @@ kept=$(sed "/^$marker/,\$d" "$results")
     echo
     echo "$figures"
     echo
-    echo "Target: start-up within 1.2x of the bare window. Most of either start is Wine's own:"
-    echo "starting the process, its libraries and its first window take the bare window about"
-    echo "140 ms. What the converter adds, measured with timestamps inside it: its C and C++"
-    echo "run time before wWinMain (20-35 ms more than the bare window's), making its seventeen"
-    echo "controls and four fonts (about 25 ms), the document check, reading the table once per"
-    echo "record while the list is filled (about 0.2 ms a record under Wine), the icon, and showing"
-    echo "a window with controls. Start-up time under Wine was cut by writing the hidden fields"
-    echo "once when the window shows, asking the file system only for a file's basic"
-    echo "information (the full information costs Wine close to a millisecond a call), loading"
-    echo "the composing and accessibility DLLs only when first used and the common controls not"
-    echo "at all (a third of a second under Wine), and page-aligned sections in the executable."
+    cat <<'TEXT'
+Target: start-up within 1.2x of the bare window, for a fresh start (the 8 records of the
+table the program creates). Most of either start is Wine's own: starting the process and its
+libraries takes about 90 ms before either program's first line runs, and making the first
+window about 45 ms more. What the converter adds, about 21 ms in all, measured with
+timestamps inside it: making its eleven controls (about 3.5 ms for the five fields, 6.5 ms
+for the list, whose drop-down part is a top-level window with an X window of its own, 1 ms
+for the footer), giving them their fonts (about 5 ms: each control measures itself anew),
+the document check and the table's first reading (under 1 ms), filling the list (2 ms for
+8 pairs), the icon (1.5 ms: the file read twice and three images made), and the window's
+own icon. Filling the list reads the table once per pair, and each read opens the file,
+which costs Wine about 0.2 ms (three requests to its server), so the 100 pairs of the
+largest table the program accepts add some 20 ms to a fresh start; that is the figure over
+the target.
+
+On this machine one start of a program can take a third longer than the next; the drift
+is larger than the converter's own share. The fastest starts are the figures to read (noise
+only adds time), with the median of the rounds' own ratios beside them.
+
+Start-up under Wine was cut by painting the panels and the amounts' labels in the window
+rather than making them controls, making the window in its place and at its size, keeping
+the controls' data in their user data rather than in window properties (each read of a
+property is a request to Wine's server), giving the list's drop-down part a height of whole
+entries (CBS_NOINTEGRALHEIGHT, which spares Wine several sizings of its window), giving the
+window class its own small icon, writing the hidden fields once when the window shows, asking
+the file system only for a file's basic information, loading the composing and accessibility
+DLLs only when first used and the common controls not at all (a third of a second under
+Wine), and page-aligned sections in the executable.
+TEXT
 } > "$results.new"
 mv "$results.new" "$results"
 sed -n "/^$marker/,\$p" "$results"
