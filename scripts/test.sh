@@ -2,7 +2,8 @@
 # Installs what is missing, builds a normal and an address+undefined sanitizer build, and
 # runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then cross-builds
 # the Windows program and runs its tests under Wine (scripts/windows-tests.sh), and each
-# fuzzing harness for a bounded time in a clang sanitizer build.
+# fuzzing harness in a clang sanitizer build, over its seeds and a fixed number of inputs from
+# a fixed random seed, so that the result depends on the code alone (scripts/fuzz.sh explores).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
