@@ -263,6 +263,19 @@ class Refusing(WineTestCase):
         self.assertEqual(table.read_bytes(), RATES)
         self.assertEqual(os.listdir(self.start_dir), ["quillet.cfg"])
 
+    def test_device_names_are_refused_naming_the_name_given(self):
+        # Without a console or a printer, these fail to open with codes of their own; each
+        # names a device, which is no table.
+        for name in ("CON", "CONOUT$", "PRN", "LPT1"):
+            with self.subTest(name=name):
+                program = self.start(name)
+                caption, text, detail, buttons, _ = self.answer_dialog()
+                self.assertEqual((caption, detail, buttons),
+                                 ("  Check while file open procedure", name, "OK"))
+                self.assertTrue(text.startswith("Error 50: "), text)
+                self.assert_exit(program, 3)
+        self.assertEqual(os.listdir(self.start_dir), [])
+
     def test_icon_missing_is_an_application_error(self):
         binary = self.program_copy()
         (binary.parent / "quillet.ico").unlink()
