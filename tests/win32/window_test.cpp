@@ -489,9 +489,14 @@ TEST_F(WindowTest, LeavingANameFieldIsOneExitAndABoxOpeningIsNone) {
 }
 
 TEST_F(WindowTest, TabIntoANameFieldSelectsItsWholeTextAcrossTheRefill) {
+    // A right name of its own for the pair on show, so that the refill changes that field.
+    focus(id_right_currency_text);
+    select_all(id_right_currency_text);
+    type(id_right_currency_text, L"GBP");
+    focus(id_left_currency_text);
+    list_resets = 0;
     // Tab from one name to the other: the exit refills the list and writes every field, the
     // one receiving the focus too, and typing still replaces that field's whole text.
-    focus(id_left_currency_text);
     post_key(control(id_left_currency_text), WM_KEYDOWN, VK_TAB);
     pump(*window_);
     ASSERT_EQ(::GetFocus(), control(id_right_currency_text));
