@@ -167,6 +167,12 @@ class Editing(WineTestCase):
         time.sleep(0.3)
         self.assertEqual(self.texts(LEFT_NAME, FACTOR, PAIRS), ["NLG", "2.00000", " U"])
 
+        # Opened, moved in and cancelled, the list shows what it showed before it opened.
+        self.key("F4")
+        self.key("Down", "Down", "Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR, PAIRS), ["NLG", "2.00000", " U"])
+
         # A pick with the keyboard: open the list, step down twice, Enter.
         self.key("F4")
         self.key("Down", "Down", "Return")
