@@ -28,6 +28,10 @@ class Installer(WineTestCase):
         if self.table.exists():
             self.table.unlink()
         self.addCleanup(lambda: self.table.exists() and self.table.unlink())
+        # The installer asks which Windows it runs on; Wine answers Windows 7 unless its prefix
+        # says otherwise.
+        self.set_windows_version("win10")
+        self.addCleanup(self.set_windows_version, None)
 
     def wine(self, *arguments, timeout=ACTION_TIMEOUT):
         return subprocess.run(["wine", *arguments], env=self.env, stdin=subprocess.DEVNULL,
@@ -51,7 +55,6 @@ class Installer(WineTestCase):
     def test_refused_on_windows_before_10_version_1703(self):
         # Windows 8.1, build 9600.
         self.set_windows_version("win81")
-        self.addCleanup(self.set_windows_version, None)
         # Silent, it ends without installing anything (NSIS's code for an abort).
         self.assertEqual(self.wine(str(self.installers[0]), "/S", timeout=60), 2)
         self.assertFalse(self.program_folder.exists())
