@@ -17,10 +17,9 @@ constexpr int client_height = 142;
 constexpr int label_height = 32;
 constexpr int label_width = 517;
 
-constexpr FontSpec text_font{L"MS Sans Serif", 13, false, 16, L"Microsoft Sans Serif",
-                             VARIABLE_PITCH | FF_SWISS};
-constexpr FontSpec comments_font{L"MS Sans Serif", 11, true, 13, L"Microsoft Sans Serif",
-                                 VARIABLE_PITCH | FF_SWISS};
+constexpr FontSpec text_font{L"MS Sans Serif", 13, false, 16, like_sans_serif, sans_serif_family};
+constexpr FontSpec comments_font{L"MS Sans Serif", 11, true, 13, like_sans_serif,
+                                 sans_serif_family};
 
 // The captions the form carries until a caller replaces them, which every caller does.
 std::wstring placeholder(std::size_t length) {
@@ -122,8 +121,9 @@ void Tcheck_form::arrange() {
     const int cell = text_fonts_.line_height();
     const int room = scaled(label_height, dpi_);
     for (int k = 0; k < 2; ++k) {
-        lines_[k] = text_fonts_.lay_out(window_text(::GetDlgItem(panel_, k == 0 ? id_vraag1 : id_vraag2)),
-                                        width, k == 0 ? Breaks::words : Breaks::anywhere);
+        lines_[k] =
+            text_fonts_.lay_out(window_text(::GetDlgItem(panel_, k == 0 ? id_vraag1 : id_vraag2)),
+                                width, k == 0 ? Breaks::words : Breaks::anywhere);
     }
     // What the texts need beyond their two lines, as far as the screen's height allows: the
     // detail (a path of thousands of characters) then ends where the screen does, with "...".
@@ -182,7 +182,8 @@ void Tcheck_form::arrange() {
     RECT now;
     ::GetWindowRect(window_, &now);
     // A dialog that grew past the screen's bottom moves up.
-    const LONG top = std::max(monitor.rcWork.top, std::min(now.top, monitor.rcWork.bottom - frame.cy));
+    const LONG top =
+        std::max(monitor.rcWork.top, std::min(now.top, monitor.rcWork.bottom - frame.cy));
     ::SetWindowPos(window_, nullptr, now.left, top, frame.cx, frame.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -20,13 +20,10 @@ constexpr UINT picked_message = WM_APP + 1;
 
 // The faces of the layout, with the cells they give at 96 dpi, and for other DPIs the
 // scalable faces of like look.
-constexpr FontSpec name_font{L"MS Sans Serif", 16, true, 20, L"Microsoft Sans Serif",
-                             VARIABLE_PITCH | FF_SWISS};
-constexpr FontSpec number_font{L"System", 11, true, 16, L"Microsoft Sans Serif",
-                               VARIABLE_PITCH | FF_SWISS};
-constexpr FontSpec list_font{L"Courier", 11, false, 13, L"Courier New", FIXED_PITCH | FF_MODERN};
-constexpr FontSpec footer_font{L"Small Fonts", 7, false, 11, L"Microsoft Sans Serif",
-                               VARIABLE_PITCH | FF_SWISS};
+constexpr FontSpec name_font{L"MS Sans Serif", 16, true, 20, like_sans_serif, sans_serif_family};
+constexpr FontSpec number_font{L"System", 11, true, 16, like_sans_serif, sans_serif_family};
+constexpr FontSpec list_font{L"Courier", 11, false, 13, like_courier, fixed_pitch_family};
+constexpr FontSpec footer_font{L"Small Fonts", 7, false, 11, like_sans_serif, sans_serif_family};
 
 // The list shows up to ten entries when it drops down.
 constexpr int list_item_height = 13;
@@ -182,7 +179,8 @@ Form1Window::Form1Window()
     }
 
     // The footer's labels fit their texts (fit_footer), on one line.
-    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFTNOWORDWRAP, 0, id_label3, {0, 217, 44, 225});
+    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFTNOWORDWRAP, 0, id_label3,
+           {0, 217, 44, 225});
     create(L"STATIC", L"runtime", label | SS_RIGHT, 0, id_copyright, {360, 216, 386, 224});
 
     for (const int id : {id_left_currency_text, id_left_currency_value, id_right_currency_text,

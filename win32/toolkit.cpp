@@ -25,9 +25,9 @@ char32_t next_character(std::wstring_view text, std::size_t& at) {
 template <typename Function>
 Function user32_function(const char* name) {
     const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    return user32 != nullptr ? reinterpret_cast<Function>(
-                                   reinterpret_cast<void*>(::GetProcAddress(user32, name)))
-                             : nullptr;
+    return user32 != nullptr
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
+               : nullptr;
 }
 
 // Where a line may not break: before a combining mark or the second half of a character
@@ -230,10 +230,10 @@ HFONT create_font(const FontSpec& font, UINT dpi) {
     // layout gives it. The faces are bitmap fonts, which are never smoothed; saying so spares
     // Wine asking the X server's resources whether to smooth at every use of the font.
     const int weight = font.bold ? FW_BOLD : FW_NORMAL;
-    const HFONT bitmap = ::CreateFontW(-scaled(font.height, dpi), 0, 0, 0, weight, FALSE, FALSE,
-                                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, NONANTIALIASED_QUALITY,
-                                       DEFAULT_PITCH | FF_DONTCARE, font.face);
+    const HFONT bitmap =
+        ::CreateFontW(-scaled(font.height, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
     if (dpi == USER_DEFAULT_SCREEN_DPI) {
         return bitmap;
     }
@@ -300,9 +300,8 @@ HFONT FallbackFonts::taken(std::size_t index) {
     while (taken_.size() <= index) {
         if (taken_.empty()) {
             taken_.push_back(::CreateFontW(cell_, 0, 0, 0, weight_, FALSE, FALSE, FALSE,
-                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           VARIABLE_PITCH | FF_SWISS, like_));
+                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                           DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, like_));
             continue;
         }
         if (!faces_listed_) {
@@ -457,8 +456,8 @@ std::vector<TextLine> FallbackFonts::lay_out(std::wstring_view text, int width, 
             if (line.runs.empty() || line.runs.back().font != pieces[k].font) {
                 line.runs.push_back({{}, pieces[k].font, x});
             }
-            line.runs.back().text.append(text.substr(pieces[k].start,
-                                                     pieces[k].end - pieces[k].start));
+            line.runs.back().text.append(
+                text.substr(pieces[k].start, pieces[k].end - pieces[k].start));
             x += pieces[k].advance;
         }
         lines.push_back(std::move(line));

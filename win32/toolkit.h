@@ -74,6 +74,12 @@ struct FontSpec {
     BYTE pitch_and_family;
 };
 HFONT create_font(const FontSpec& font, UINT dpi);
+// The scalable faces of like look: the one Windows itself maps "MS Sans Serif" to, and the
+// fixed-pitch face it maps "Courier" to.
+inline constexpr wchar_t like_sans_serif[] = L"Microsoft Sans Serif";
+inline constexpr BYTE sans_serif_family = VARIABLE_PITCH | FF_SWISS;
+inline constexpr wchar_t like_courier[] = L"Courier New";
+inline constexpr BYTE fixed_pitch_family = FIXED_PITCH | FF_MODERN;
 
 // Colours of the layout.
 inline constexpr COLORREF gray = RGB(128, 128, 128);

@@ -303,8 +303,8 @@ TEST(WindowsFileTypeTest, DeviceNamesAreRefusedAsDevicesNamingThePathGiven) {
     // Names the system takes for a device wherever they stand and whatever their extension.
     // Without a console or a printer, opening them fails with other codes (6, 2), and the save
     // would try to make its temporary file under such a name, which is a device as well.
-    for (const std::string path : {"CON", "CONIN$", "CONOUT$", "PRN", "LPT1", "aux.cfg",
-                                   "C:\\nowhere\\con.txt"}) {
+    for (const std::string path :
+         {"CON", "CONIN$", "CONOUT$", "PRN", "LPT1", "aux.cfg", "C:\\nowhere\\con.txt"}) {
         SCOPED_TRACE(path);
         InputFile reader;
         EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);

@@ -385,8 +385,7 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
 TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
     const HWND window = window_->handle();
     // The text at 96 dpi, in the faces and sizes the layout is drawn in.
-    const int fonted[] = {id_left_currency_text, id_left_currency_value, id_currencies,
-                          id_label3};
+    const int fonted[] = {id_left_currency_text, id_left_currency_value, id_currencies, id_label3};
     std::vector<LONG> heights;
     for (const int id : fonted) {
         heights.push_back(realised_font(control(id)).tmHeight);
@@ -745,8 +744,8 @@ TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     path.resize(262, 'x');
     {
         const ClosesTheDialog user(dialog);
-        dialog.present({"  Check while file open procedure", "Error 3: Path not found.", path,
-                        false});
+        dialog.present(
+            {"  Check while file open procedure", "Error 3: Path not found.", path, false});
     }
     const HWND label = dialog_label(dialog, id_vraag2);
     const std::vector<TextLine>& lines = dialog.shown_lines(id_vraag2);
@@ -796,27 +795,28 @@ TEST(CheckDialogTest, TextsInAnyScriptAreDrawnInAFaceThatHasTheirLetters) {
     Tcheck_form dialog;
     // Cyrillic and Greek, which the bitmap face lacks, among letters it has.
     const std::string path =
-        "Z:\\\xD0\x9A\xD1\x83\xD1\x80\xD1\x81\xD1\x8B \xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"
+        "Z:\\\xD0\x9A\xD1\x83\xD1\x80\xD1\x81\xD1\x8B "
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"
         "\\rates \xE2\x82\xAC.cfg";
     {
         const ClosesTheDialog user(dialog);
-        dialog.present({"  Check while file open procedure", "Error 2: File not found.", path,
-                        false});
+        dialog.present(
+            {"  Check while file open procedure", "Error 2: File not found.", path, false});
     }
     const std::vector<TextLine>& lines = dialog.shown_lines(id_vraag2);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(joined(lines), from_utf8(path));
     const HDC dc = ::CreateCompatibleDC(nullptr);
-    const auto label_font = reinterpret_cast<HFONT>(
-        ::SendMessageW(dialog_label(dialog, id_vraag2), WM_GETFONT, 0, 0));
+    const auto label_font =
+        reinterpret_cast<HFONT>(::SendMessageW(dialog_label(dialog, id_vraag2), WM_GETFONT, 0, 0));
     bool other_face = false;
     for (const TextRun& run : lines[0].runs) {
         SCOPED_TRACE(std::string(run.text.begin(), run.text.end()));
         other_face = other_face || run.font != label_font;
         const HGDIOBJ kept = ::SelectObject(dc, run.font);
         std::vector<WORD> glyphs(run.text.size());
-        ::GetGlyphIndicesW(dc, run.text.c_str(), static_cast<int>(run.text.size()),
-                           glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+        ::GetGlyphIndicesW(dc, run.text.c_str(), static_cast<int>(run.text.size()), glyphs.data(),
+                           GGI_MARK_NONEXISTING_GLYPHS);
         ::SelectObject(dc, kept);
         for (const WORD glyph : glyphs) {
             EXPECT_NE(glyph, 0xFFFF);
