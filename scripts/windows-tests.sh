@@ -51,9 +51,11 @@ if [ ! -f "$ready" ]; then
     touch "$ready"
 fi
 
-# A test run cut short may have left the prefix at another DPI (test_program.HighDpi).
+# A test run cut short may have left the prefix at another DPI (test_program.HighDpi) or
+# posing as an older Windows (test_installer).
 (unset DISPLAY WAYLAND_DISPLAY
- timeout 60 wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true)
+ timeout 60 wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+ timeout 60 wine reg delete 'HKCU\Software\Wine' /v Version /f >/dev/null 2>&1 || true)
 
 echo "=== windows tests under Wine"
 status=0

@@ -1,5 +1,6 @@
 #include "win32/check_form.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "checkproc/check_message.h"
@@ -12,6 +13,13 @@ constexpr DWORD dialog_style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD dialog_extended_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int client_width = 614;
 constexpr int client_height = 142;
+// Each text label has room for two lines of its font as laid out.
+constexpr int label_height = 32;
+constexpr int label_width = 517;
+
+constexpr FontSpec text_font{L"MS Sans Serif", 13, false, 16, like_sans_serif, sans_serif_family};
+constexpr FontSpec comments_font{L"MS Sans Serif", 11, true, 13, like_sans_serif,
+                                 sans_serif_family};
 
 // The captions the form carries until a caller replaces them, which every caller does.
 std::wstring placeholder(std::size_t length) {
@@ -54,12 +62,13 @@ void Tcheck_form::create_window() {
     set_panel_look(panel_, ::GetSysColor(COLOR_BTNFACE), Bevel::lowered, Bevel::raised);
     const DWORD label = WS_CHILD | WS_VISIBLE | SS_NOPREFIX;
     create(L"STATIC", L"", label | SS_OWNERDRAW, panel_, id_program_icon, {20, 22, 57, 59});
-    // Long texts wrap between words, and a word longer than a line (a path) is broken.
-    create(L"STATIC", placeholder(181).c_str(), label | SS_LEFT | SS_EDITCONTROL, panel_, id_vraag1,
-           {76, 22, 593, 54});
+    // The two texts draw themselves (arrange, WM_DRAWITEM): the message wraps between words,
+    // the detail (a path) wherever its line is full, each in faces that have its letters.
+    create(L"STATIC", placeholder(181).c_str(), label | SS_OWNERDRAW, panel_, id_vraag1,
+           {76, 22, 76 + label_width, 22 + label_height});
     create(L"STATIC", L"", label | SS_LEFT, panel_, id_comments, {8, 104, 13, 117});
-    create(L"STATIC", placeholder(183).c_str(), label | SS_LEFT | SS_EDITCONTROL, panel_, id_vraag2,
-           {76, 54, 593, 86});
+    create(L"STATIC", placeholder(183).c_str(), label | SS_OWNERDRAW, panel_, id_vraag2,
+           {76, 54, 76 + label_width, 54 + label_height});
 
     lay_out(dpi_of(window_));
     if (big_icon_ != nullptr) {
@@ -93,24 +102,94 @@ HWND Tcheck_form::create(const wchar_t* kind, const wchar_t* text, DWORD style, 
 
 void Tcheck_form::lay_out(UINT dpi) {
     dpi_ = dpi;
+    text_fonts_.reset(nullptr, nullptr);
     ::DeleteObject(text_font_);
     ::DeleteObject(comments_font_);
-    text_font_ = create_font(L"MS Sans Serif", 13, false, dpi);
-    comments_font_ = create_font(L"MS Sans Serif", 11, true, dpi);
+    text_font_ = create_font(text_font, dpi);
+    comments_font_ = create_font(comments_font, dpi);
+    text_fonts_.reset(text_font_, text_font.scalable);
+    for (int i = 0; i < placed_count_; ++i) {
+        const HWND control = placed_[i].window;
+        const HFONT font = ::GetDlgCtrlID(control) == id_comments ? comments_font_ : text_font_;
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    arrange();
+}
+
+void Tcheck_form::arrange() {
+    const int width = scaled(label_width, dpi_);
+    const int cell = text_fonts_.line_height();
+    const int room = scaled(label_height, dpi_);
+    for (int k = 0; k < 2; ++k) {
+        lines_[k] =
+            text_fonts_.lay_out(window_text(::GetDlgItem(panel_, k == 0 ? id_vraag1 : id_vraag2)),
+                                width, k == 0 ? Breaks::words : Breaks::anywhere);
+    }
+    // What the texts need beyond their two lines, as far as the screen's height allows: the
+    // detail (a path of thousands of characters) then ends where the screen does, with "...".
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const SIZE bare = frame_size({0, 0}, dialog_style, dialog_extended_style, dpi_);
+    const int most = monitor.rcWork.bottom - monitor.rcWork.top - bare.cy;
+    const auto needed = [&](int k) {
+        return std::max(0, static_cast<int>(lines_[k].size()) * cell - room);
+    };
+    const int extra_message = needed(0);
+    const int base = scaled(client_height, dpi_) + extra_message;
+    if (cell > 0 && base + needed(1) > most && !lines_[1].empty()) {
+        const auto fit = static_cast<std::size_t>(std::max(1, (most - base + room) / cell));
+        if (fit < lines_[1].size()) {
+            lines_[1].resize(fit);
+            if (!lines_[1].back().runs.empty()) {
+                std::wstring& last = lines_[1].back().runs.back().text;
+                last.resize(last.size() > 2 ? last.size() - 2 : 0);
+                last += L'\u2026';
+            }
+        }
+    }
+    const int extra_detail = needed(1);
+    const int extra = extra_message + extra_detail;
+
     for (int i = 0; i < placed_count_; ++i) {
         const Placed& control = placed_[i];
         const RECT& at = control.layout;
-        ::SetWindowPos(control.window, nullptr, scaled(at.left, dpi), scaled(at.top, dpi),
-                       scaled(at.right - at.left, dpi), scaled(at.bottom - at.top, dpi),
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-        const HFONT font =
-            ::GetDlgCtrlID(control.window) == id_comments ? comments_font_ : text_font_;
-        ::SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        int top = scaled(at.top, dpi_);
+        int height = scaled(at.bottom - at.top, dpi_);
+        switch (::GetDlgCtrlID(control.window)) {
+            case id_vraag1:
+                height += extra_message;
+                break;
+            case id_vraag2:
+                top += extra_message;
+                height += extra_detail;
+                break;
+            case id_check_panel1:
+                height += extra;
+                break;
+            case id_program_icon:
+                break;
+            default:  // the buttons and the comments below the texts
+                top += extra;
+                break;
+        }
+        ::SetWindowPos(control.window, nullptr, scaled(at.left, dpi_), top,
+                       scaled(at.right - at.left, dpi_), height, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(control.window, nullptr, TRUE);
     }
-    RECT frame{0, 0, scaled(client_width, dpi), scaled(client_height, dpi)};
-    ::AdjustWindowRectExForDpi(&frame, dialog_style, FALSE, dialog_extended_style, dpi);
-    ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE frame = frame_size({scaled(client_width, dpi_), scaled(client_height, dpi_) + extra},
+                                  dialog_style, dialog_extended_style, dpi_);
+    RECT now;
+    ::GetWindowRect(window_, &now);
+    // A dialog that grew past the screen's bottom moves up.
+    const LONG top =
+        std::max(monitor.rcWork.top, std::min(now.top, monitor.rcWork.bottom - frame.cy));
+    ::SetWindowPos(window_, nullptr, now.left, top, frame.cx, frame.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+const std::vector<TextLine>& Tcheck_form::shown_lines(int id) const {
+    return lines_[id == id_vraag1 ? 0 : 1];
 }
 
 void Tcheck_form::set_picture(HICON picture) {
@@ -150,6 +229,7 @@ void Tcheck_form::present(const CheckMessage& message) {
     ::SetWindowTextW(ok_, L"OK");
     ::SetWindowTextW(cancel_, L"Cancel");
     ::ShowWindow(cancel_, SW_HIDE);
+    arrange();
     if (!placed_on_screen_) {
         // Centred on the screen at its first showing; later showings keep the position.
         RECT frame;
@@ -236,6 +316,13 @@ LRESULT Tcheck_form::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
             ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
+            if (item->CtlID == id_vraag1 || item->CtlID == id_vraag2) {
+                ::SetTextColor(item->hDC, RGB(0, 0, 0));
+                ::SetBkMode(item->hDC, TRANSPARENT);
+                text_fonts_.draw(item->hDC, shown_lines(static_cast<int>(item->CtlID)),
+                                 item->rcItem);
+                return TRUE;
+            }
             // The picture is stretched to fill its box. Until the program's icon is loaded
             // into the dialog, it shows the system's information sign.
             const HICON picture =

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "win32/toolkit.h"
 
@@ -34,6 +35,10 @@ class Tcheck_form : public WindowObject {
     // closes it, Escape does not while the cancel button is hidden.
     void present(const CheckMessage& message);
 
+    // What a text label (id_vraag1, id_vraag2) shows, line by line. A text longer than its
+    // label's two lines makes the dialog taller, up to the screen's height.
+    const std::vector<TextLine>& shown_lines(int id) const;
+
     // The picture left of the texts, and the window icon; the dialog owns both.
     void set_picture(HICON picture);
     void set_icon(HICON big, HICON small);
@@ -45,6 +50,8 @@ class Tcheck_form : public WindowObject {
     HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, HWND parent, int id,
                 RECT layout);
     void lay_out(UINT dpi) override;
+    // The texts broken into lines, and the controls and the window placed for them.
+    void arrange();
     // Runs the dialog's own message loop until a button ends it.
     int run_modal();
 
@@ -61,6 +68,8 @@ class Tcheck_form : public WindowObject {
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HFONT text_font_ = nullptr;
     HFONT comments_font_ = nullptr;
+    FallbackFonts text_fonts_;
+    std::vector<TextLine> lines_[2];
     HICON picture_ = nullptr;
     bool own_picture_ = false;
     HICON big_icon_ = nullptr;

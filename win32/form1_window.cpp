@@ -1,5 +1,6 @@
 #include "win32/form1_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "converter/form1.h"
@@ -16,6 +17,13 @@ constexpr int client_height = 225;
 
 // Posted when the notifications of a pick from the list are through.
 constexpr UINT picked_message = WM_APP + 1;
+
+// The faces of the layout, with the cells they give at 96 dpi, and for other DPIs the
+// scalable faces of like look.
+constexpr FontSpec name_font{L"MS Sans Serif", 16, true, 20, like_sans_serif, sans_serif_family};
+constexpr FontSpec number_font{L"System", 11, true, 16, like_sans_serif, sans_serif_family};
+constexpr FontSpec list_font{L"Courier", 11, false, 13, like_courier, fixed_pitch_family};
+constexpr FontSpec footer_font{L"Small Fonts", 7, false, 11, like_sans_serif, sans_serif_family};
 
 // The list shows up to ten entries when it drops down.
 constexpr int list_item_height = 13;
@@ -51,75 +59,38 @@ bool is_name_field(HWND control) {
     return id == id_left_currency_text || id == id_right_currency_text;
 }
 
-// A character typed into a name field that the table cannot store is refused, with the
-// system's beep; a combining mark is first composed with the character before the caret.
-bool refuse_typed(HWND field, wchar_t character) {
-    if (character >= 0xD800 && character <= 0xDFFF) {
-        // Half of a character beyond the Basic Multilingual Plane, none of which the table
-        // can store: beep once, for the first half.
-        if (character <= 0xDBFF) {
-            ::MessageBeep(MB_OK);
-        }
-        return true;
-    }
-    if (character < L' ' || storable(character)) {
+// What a name field holds after a change, by whatever way the text came in (typing,
+// pasting by any key or menu, dropping, an input method, another program's WM_SETTEXT): the
+// text composed, and without the characters the table cannot store, which are refused with
+// the system's beep. True when the field was rewritten, its change handled by the rewrite.
+bool keep_storable(HWND field) {
+    const std::wstring text = window_text(field);
+    bool refused = false;
+    const std::wstring kept = storable_part(text, refused);
+    if (kept == text) {
         return false;
     }
+    if (refused) {
+        ::MessageBeep(MB_OK);
+    }
+    // The caret stays after what went in.
     DWORD start = 0;
     DWORD end = 0;
     ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                    reinterpret_cast<LPARAM>(&end));
-    if (start == end && start > 0) {
-        const std::wstring text = window_text(field);
-        if (start <= text.size()) {
-            const std::wstring pair{text[start - 1], character};
-            const std::wstring one = composed(pair);
-            if (one.size() == 1 && storable(one[0])) {
-                ::SendMessageW(field, EM_SETSEL, start - 1, start);
-                ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(one.c_str()));
-                return true;
-            }
-        }
-    }
-    ::MessageBeep(MB_OK);
+    bool ignored = false;
+    const std::wstring before = storable_part(
+        std::wstring_view(text).substr(0, std::min<std::size_t>(end, text.size())), ignored);
+    const auto caret = static_cast<WPARAM>(std::min(before.size(), kept.size()));
+    ::SetWindowTextW(field, kept.c_str());
+    ::SendMessageW(field, EM_SETSEL, caret, static_cast<LPARAM>(caret));
     return true;
-}
-
-// A paste into a name field: what the table can store goes in, the rest is refused with a beep.
-void paste_storable(HWND field) {
-    std::wstring clipboard;
-    if (::IsClipboardFormatAvailable(CF_UNICODETEXT) && ::OpenClipboard(field)) {
-        if (const HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
-            if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
-                clipboard = text;
-                ::GlobalUnlock(data);
-            }
-        }
-        ::CloseClipboard();
-    }
-    bool refused = false;
-    const std::wstring kept = storable_part(clipboard, refused);
-    if (refused) {
-        ::MessageBeep(MB_OK);
-    }
-    if (!kept.empty()) {
-        ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
-    }
 }
 
 LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
     LRESULT answer = 0;
     if (message == WM_GETOBJECT && answer_accessibility(field, w, l, answer)) {
         return answer;
-    }
-    if (is_name_field(field)) {
-        if (message == WM_CHAR && refuse_typed(field, static_cast<wchar_t>(w))) {
-            return 0;
-        }
-        if (message == WM_PASTE) {
-            paste_storable(field);
-            return 0;
-        }
     }
     return ::CallWindowProcW(original, field, message, w, l);
 }
@@ -133,10 +104,9 @@ LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC 
 }
 
 // The window's outer size for its client area at a DPI.
-SIZE frame_size(UINT dpi) {
-    RECT frame{0, 0, scaled(client_width, dpi), scaled(client_height, dpi)};
-    ::AdjustWindowRectExForDpi(&frame, window_style, FALSE, window_extended_style, dpi);
-    return {frame.right - frame.left, frame.bottom - frame.top};
+SIZE window_size(UINT dpi) {
+    return frame_size({scaled(client_width, dpi), scaled(client_height, dpi)}, window_style,
+                      window_extended_style, dpi);
 }
 
 // Where a window of the size stands centred on the monitor's work area.
@@ -179,7 +149,7 @@ Form1Window::Form1Window()
     // which is that monitor's in all but a few setups: under Wine each later move or resize
     // of a top-level window costs a round of X requests. The layout and show() correct it
     // where the monitor differs.
-    const SIZE size = frame_size(::GetDpiForSystem());
+    const SIZE size = window_size(system_dpi());
     const POINT at = centred(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), size);
     window_ = ::CreateWindowExW(window_extended_style, window_class(), L"Quillet", window_style,
                                 at.x, at.y, size.cx, size.cy, nullptr, nullptr,
@@ -208,7 +178,9 @@ Form1Window::Form1Window()
         list_edit_ = parts.hwndItem;
     }
 
-    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFT, 0, id_label3, {0, 217, 44, 225});
+    // The footer's labels fit their texts (fit_footer), on one line.
+    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFTNOWORDWRAP, 0, id_label3,
+           {0, 217, 44, 225});
     create(L"STATIC", L"runtime", label | SS_RIGHT, 0, id_copyright, {360, 216, 386, 224});
 
     for (const int id : {id_left_currency_text, id_left_currency_value, id_right_currency_text,
@@ -285,10 +257,10 @@ void Form1Window::lay_out(UINT dpi) {
     for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
         ::DeleteObject(font);
     }
-    name_font_ = create_font(L"MS Sans Serif", 16, true, dpi);
-    number_font_ = create_font(L"System", 11, true, dpi);
-    list_font_ = create_font(L"Courier", 11, false, dpi);
-    footer_font_ = create_font(L"Small Fonts", 7, false, dpi);
+    name_font_ = create_font(name_font, dpi);
+    number_font_ = create_font(number_font, dpi);
+    list_font_ = create_font(list_font, dpi);
+    footer_font_ = create_font(footer_font, dpi);
 
     for (const Placed& control : placed_) {
         if (move) {
@@ -334,10 +306,11 @@ void Form1Window::lay_out(UINT dpi) {
         }
     }
 
+    fit_footer();
     if (move) {
         ::InvalidateRect(window_, nullptr, TRUE);
     }
-    const SIZE size = frame_size(dpi);
+    const SIZE size = window_size(dpi);
     RECT now;
     ::GetWindowRect(window_, &now);
     if (now.right - now.left != size.cx || now.bottom - now.top != size.cy) {
@@ -348,6 +321,33 @@ void Form1Window::lay_out(UINT dpi) {
 
 void Form1Window::set_footer(std::string_view caption) {
     ::SetWindowTextW(find(id_copyright), from_cp1252(caption).c_str());
+    fit_footer();
+}
+
+void Form1Window::fit_footer() {
+    // Each label is as large as its text in the footer's font: the first from the layout's
+    // left edge, the second up to its right edge, and both up from the layout's bottom edge,
+    // so that the text stays inside the window whatever size the face comes in.
+    const HDC dc = ::GetDC(window_);
+    const HGDIOBJ kept = ::SelectObject(dc, footer_font_);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    for (const Placed& control : placed_) {
+        const int id = ::GetDlgCtrlID(control.window);
+        if (id != id_label3 && id != id_copyright) {
+            continue;
+        }
+        const std::wstring text = window_text(control.window);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        const int left = id == id_label3 ? scaled(control.layout.left, dpi_)
+                                         : scaled(control.layout.right, dpi_) - extent.cx;
+        ::SetWindowPos(control.window, nullptr, left,
+                       scaled(control.layout.bottom, dpi_) - metrics.tmHeight, extent.cx,
+                       metrics.tmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ::SelectObject(dc, kept);
+    ::ReleaseDC(window_, dc);
 }
 
 void Form1Window::show() {
@@ -482,13 +482,26 @@ void Form1Window::set_text(Control control, std::string_view text) {
     }
     const HWND edit = field(control);
     const std::wstring wide = from_cp1252(text);
-    if (window_text(edit) == wide) {
+    const std::wstring before = window_text(edit);
+    if (before == wide) {
         return;
     }
+    // The field that has or is receiving the focus keeps its whole text selected when it was:
+    // a write during the focus move (the refill when a name field is left) must not undo the
+    // selection that Tab gave it, so that typing still replaces the text.
+    DWORD start = 0;
+    DWORD end = 0;
+    if (::GetFocus() == edit) {
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                       reinterpret_cast<LPARAM>(&end));
+    }
+    const bool whole = ::GetFocus() == edit && start == 0 && end == before.size();
     // The change notification, and with it the field's handler, runs inside this call.
     ::SetWindowTextW(edit, wide.c_str());
-    // A program's write shows the start of the text, whatever the field showed before.
-    ::SendMessageW(edit, EM_SETSEL, 0, 0);
+    // A program's write shows the start of the text, whatever the field showed before: the
+    // caret at the start, the selection, if whole, reaching from the end.
+    const WPARAM anchor = whole ? static_cast<WPARAM>(window_text(edit).size()) : 0;
+    ::SendMessageW(edit, EM_SETSEL, anchor, 0);
     ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
@@ -549,6 +562,9 @@ void Form1Window::command(int id, int code, HWND from) {
     }
     const Control control = control_of(from);
     if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
+        if (is_name_field(from) && keep_storable(from)) {
+            return;
+        }
         form->changed(control);
         return;
     }
@@ -570,9 +586,20 @@ void Form1Window::command(int id, int code, HWND from) {
             break;
         case CBN_DROPDOWN:
             pick_cancelled_ = false;
+            text_before_drop_ = window_text(from);
+            index_before_drop_ = static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0));
             break;
         case CBN_SELENDCANCEL:
-            pick_cancelled_ = true;
+        case CBN_CLOSEUP:
+            // A list moved in and cancelled shows what it showed before it opened: the entry
+            // last highlighted is no pick. (The order of the two notifications varies.)
+            if (code == CBN_SELENDCANCEL) {
+                pick_cancelled_ = true;
+            }
+            if (pick_cancelled_) {
+                ::SendMessageW(from, CB_SETCURSEL, static_cast<WPARAM>(index_before_drop_), 0);
+                ::SetWindowTextW(from, text_before_drop_.c_str());
+            }
             break;
         case CBN_SELENDOK:
             pick_cancelled_ = false;

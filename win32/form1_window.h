@@ -70,6 +70,8 @@ class Form1Window : public WindowObject, public ConverterWindow {
     // Fonts and the window's size for a DPI; the controls move when it is another than before.
     void lay_out(UINT dpi) override;
     void command(int id, int code, HWND from);
+    // The footer's labels sized to their texts.
+    void fit_footer();
     // The panels and the labels that are not controls.
     void paint(HDC dc);
     LRESULT colour(HDC dc, HWND control);
@@ -99,6 +101,9 @@ class Form1Window : public WindowObject, public ConverterWindow {
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
     bool pick_cancelled_ = false;
+    // What the list showed when it opened, shown again when it is cancelled.
+    std::wstring text_before_drop_;
+    int index_before_drop_ = -1;
 };
 
 }  // namespace quillet::win32

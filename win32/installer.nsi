@@ -2,6 +2,9 @@
 ; Start-menu shortcut, an uninstaller and an entry in the list of installed programs.
 ; Built by the package_windows target (makensis /DVERSION=... /DSTAGE=... /DOUTFILE=...).
 
+!include LogicLib.nsh
+!include WinVer.nsh
+
 Unicode true
 ; The 64-bit stubs: the program is 64-bit, and so is the Wine the tests run under.
 Target amd64-unicode
@@ -21,6 +24,7 @@ VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "CompanyName" "The Quillet developers"
 VIAddVersionKey /LANG=1033 "LegalCopyright" "The Quillet developers"
 
+!define OLD_WINDOWS "Quillet needs Windows 10, version 1703 or later. This Windows is older, so Quillet is not installed."
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 
 Page directory
@@ -29,6 +33,12 @@ UninstPage uninstConfirm
 UninstPage instfiles
 
 Function .onInit
+    ; Windows 10 version 1703 (build 15063) is the oldest with the per-monitor DPI scaling
+    ; the program is made for. Silent installs end too, with NSIS's exit code for an abort.
+    ${IfNot} ${AtLeastBuild} 15063
+        MessageBox MB_OK|MB_ICONSTOP "${OLD_WINDOWS}" /SD IDOK
+        Abort
+    ${EndIf}
     SetRegView 64
     SetShellVarContext all
 FunctionEnd

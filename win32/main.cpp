@@ -5,11 +5,12 @@
 #include "app/startup.h"
 #include "platform/command_line.h"
 #include "win32/front_end.h"
+#include "win32/toolkit.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The manifest asks for per-monitor DPI awareness; a loader that does not read it gets
     // the same from here (where the manifest has been read, this call changes nothing).
-    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    quillet::win32::declare_dpi_awareness();
     // The command line is split from the system's own copy, by the program's rule.
     const auto arguments = quillet::platform::command_line_arguments(0, nullptr);
     int code = 0;

@@ -1,5 +1,7 @@
 #include "win32/toolkit.h"
 
+#include <algorithm>
+
 #include "base/cp1252.h"
 #include "platform/windows/utf16.h"
 
@@ -17,6 +19,23 @@ char32_t next_character(std::wstring_view text, std::size_t& at) {
         }
     }
     return unit;
+}
+
+// A function of user32 that older systems lack; null there.
+template <typename Function>
+Function user32_function(const char* name) {
+    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+    return user32 != nullptr
+               ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name)))
+               : nullptr;
+}
+
+// Where a line may not break: before a combining mark or the second half of a character
+// beyond the Basic Multilingual Plane.
+bool continues_character(wchar_t unit) {
+    return (unit >= 0xDC00 && unit <= 0xDFFF) || (unit >= 0x0300 && unit <= 0x036F) ||
+           (unit >= 0x1AB0 && unit <= 0x1AFF) || (unit >= 0x1DC0 && unit <= 0x1DFF) ||
+           (unit >= 0x20D0 && unit <= 0x20FF) || (unit >= 0xFE20 && unit <= 0xFE2F);
 }
 
 struct PanelLook {
@@ -166,18 +185,301 @@ int scaled(int length, UINT dpi) {
     return ::MulDiv(length, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
-UINT dpi_of(HWND window) {
-    const UINT dpi = window != nullptr ? ::GetDpiForWindow(window) : 0;
-    return dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+UINT system_dpi() {
+    using GetDpiForSystem = UINT(WINAPI*)();
+    static const auto get = user32_function<GetDpiForSystem>("GetDpiForSystem");
+    if (get != nullptr) {
+        return get();
+    }
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
-HFONT create_font(const wchar_t* face, int pixel_height, bool bold, UINT dpi) {
+UINT dpi_of(HWND window) {
+    using GetDpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto get = user32_function<GetDpiForWindow>("GetDpiForWindow");
+    const UINT dpi = window != nullptr && get != nullptr ? get(window) : 0;
+    return dpi != 0 ? dpi : system_dpi();
+}
+
+SIZE frame_size(SIZE client, DWORD style, DWORD extended_style, UINT dpi) {
+    using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    static const auto adjust = user32_function<Adjust>("AdjustWindowRectExForDpi");
+    RECT frame{0, 0, client.cx, client.cy};
+    if (adjust != nullptr) {
+        adjust(&frame, style, FALSE, extended_style, dpi);
+    } else {
+        // Without per-monitor scaling, the frame is the system's at its own DPI.
+        ::AdjustWindowRectEx(&frame, style, FALSE, extended_style);
+    }
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void declare_dpi_awareness() {
+    using SetContext = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    static const auto set = user32_function<SetContext>("SetProcessDpiAwarenessContext");
+    if (set == nullptr || !set(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+        ::SetProcessDPIAware();
+    }
+}
+
+HFONT create_font(const FontSpec& font, UINT dpi) {
     // A negative height asks for the character height, without the internal leading, as the
     // layout gives it. The faces are bitmap fonts, which are never smoothed; saying so spares
     // Wine asking the X server's resources whether to smooth at every use of the font.
-    return ::CreateFontW(-scaled(pixel_height, dpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
-                         FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                         NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+    const int weight = font.bold ? FW_BOLD : FW_NORMAL;
+    const HFONT bitmap =
+        ::CreateFontW(-scaled(font.height, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                      DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
+    if (dpi == USER_DEFAULT_SCREEN_DPI) {
+        return bitmap;
+    }
+    // At another DPI, the size the face gives must be the layout's, scaled, to within a
+    // pixel or a tenth.
+    const int cell = scaled(font.cell, dpi);
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ kept = ::SelectObject(dc, bitmap);
+    TEXTMETRICW metrics{};
+    wchar_t face[LF_FACESIZE] = {};
+    ::GetTextMetricsW(dc, &metrics);
+    ::GetTextFaceW(dc, LF_FACESIZE, face);
+    ::SelectObject(dc, kept);
+    ::DeleteDC(dc);
+    const int off = metrics.tmHeight > cell ? metrics.tmHeight - cell : cell - metrics.tmHeight;
+    if (::lstrcmpiW(face, font.face) == 0 && off * 10 <= std::max(cell, 10)) {
+        return bitmap;
+    }
+    ::DeleteObject(bitmap);
+    // A positive height asks for the cell height.
+    return ::CreateFontW(cell, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         font.pitch_and_family, font.scalable);
+}
+
+FallbackFonts::~FallbackFonts() {
+    reset(nullptr, nullptr);
+}
+
+void FallbackFonts::reset(HFONT own, const wchar_t* like) {
+    for (const HFONT font : taken_) {
+        ::DeleteObject(font);
+    }
+    taken_.clear();
+    next_face_ = 0;
+    own_ = own;
+    like_ = like;
+    if (own == nullptr) {
+        return;
+    }
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    const HGDIOBJ kept = ::SelectObject(dc, own);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, kept);
+    ::DeleteDC(dc);
+    cell_ = metrics.tmHeight;
+    ascent_ = metrics.tmAscent;
+    weight_ = metrics.tmWeight;
+}
+
+bool FallbackFonts::has_letters(HDC dc, HFONT font, std::wstring_view characters) {
+    const HGDIOBJ kept = ::SelectObject(dc, font);
+    std::vector<WORD> glyphs(characters.size());
+    const DWORD found =
+        ::GetGlyphIndicesW(dc, characters.data(), static_cast<int>(characters.size()),
+                           glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    ::SelectObject(dc, kept);
+    return found != GDI_ERROR &&
+           std::none_of(glyphs.begin(), glyphs.end(), [](WORD glyph) { return glyph == 0xFFFF; });
+}
+
+HFONT FallbackFonts::taken(std::size_t index) {
+    while (taken_.size() <= index) {
+        if (taken_.empty()) {
+            taken_.push_back(::CreateFontW(cell_, 0, 0, 0, weight_, FALSE, FALSE, FALSE,
+                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                           DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, like_));
+            continue;
+        }
+        if (!faces_listed_) {
+            // Every face of the system, once, symbol fonts and vertical faces left out.
+            faces_listed_ = true;
+            LOGFONTW wanted{};
+            wanted.lfCharSet = DEFAULT_CHARSET;
+            const HDC screen = ::GetDC(nullptr);
+            ::EnumFontFamiliesExW(
+                screen, &wanted,
+                [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM list) -> int {
+                    auto& faces = *reinterpret_cast<std::vector<std::wstring>*>(list);
+                    const std::wstring face = font->lfFaceName;
+                    if (font->lfCharSet != SYMBOL_CHARSET && !face.empty() && face[0] != L'@' &&
+                        std::find(faces.begin(), faces.end(), face) == faces.end()) {
+                        faces.push_back(face);
+                    }
+                    return 1;
+                },
+                reinterpret_cast<LPARAM>(&faces_), 0);
+            ::ReleaseDC(nullptr, screen);
+        }
+        if (next_face_ >= faces_.size()) {
+            return nullptr;
+        }
+        taken_.push_back(::CreateFontW(cell_, 0, 0, 0, weight_, FALSE, FALSE, FALSE,
+                                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                       faces_[next_face_++].c_str()));
+    }
+    return taken_[index];
+}
+
+HFONT FallbackFonts::font_for(HDC dc, std::wstring_view character) {
+    // A character beyond the Basic Multilingual Plane cannot be looked up by its halves: the
+    // scalable face of like look draws it, with the faces the system links to it.
+    if (character[0] >= 0xD800 && character[0] <= 0xDFFF) {
+        return taken(0);
+    }
+    if (has_letters(dc, own_, character)) {
+        return own_;
+    }
+    for (std::size_t index = 0;; ++index) {
+        const HFONT font = taken(index);
+        if (font == nullptr) {
+            return own_;  // no face has it: the label's own shows its sign for a missing letter
+        }
+        if (has_letters(dc, font, character)) {
+            return font;
+        }
+    }
+}
+
+std::vector<TextLine> FallbackFonts::lay_out(std::wstring_view text, int width, Breaks breaks) {
+    // The characters, each with the marks that continue it, its font and its advance.
+    struct Piece {
+        std::size_t start;
+        std::size_t end;
+        HFONT font;
+        int advance;
+        bool line_end;
+    };
+    std::vector<Piece> pieces;
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = at + 1;
+        while (end < text.size() && continues_character(text[end])) {
+            ++end;
+        }
+        if (text[at] == L'\n') {
+            pieces.push_back({at, end, own_, 0, true});
+        } else if (text[at] != L'\r') {
+            pieces.push_back({at, end, font_for(dc, text.substr(at, 1)), 0, false});
+        }
+        at = end;
+    }
+    // The advances, measured run by run of one font, as the runs are drawn.
+    const HGDIOBJ kept = ::GetCurrentObject(dc, OBJ_FONT);
+    for (std::size_t first = 0; first < pieces.size();) {
+        std::size_t last = first + 1;
+        while (last < pieces.size() && pieces[last].font == pieces[first].font &&
+               pieces[last].start == pieces[last - 1].end) {
+            ++last;
+        }
+        const std::wstring_view run =
+            text.substr(pieces[first].start, pieces[last - 1].end - pieces[first].start);
+        std::vector<int> ends(run.size());
+        SIZE total{};
+        ::SelectObject(dc, pieces[first].font);
+        ::GetTextExtentExPointW(dc, run.data(), static_cast<int>(run.size()), 0, nullptr,
+                                ends.data(), &total);
+        int before = 0;
+        for (std::size_t k = first; k < last; ++k) {
+            const int after = ends[pieces[k].end - pieces[first].start - 1];
+            pieces[k].advance = pieces[k].line_end ? 0 : after - before;
+            before = after;
+        }
+        first = last;
+    }
+    ::SelectObject(dc, kept);
+    ::DeleteDC(dc);
+
+    // The lines, as pieces from first to last (not included).
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    const auto is_blank = [&](std::size_t k) { return text[pieces[k].start] == L' '; };
+    std::size_t first = 0;
+    int used = 0;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        if (pieces[k].line_end) {
+            spans.emplace_back(first, k);
+            first = k + 1;
+            used = 0;
+            continue;
+        }
+        if (breaks == Breaks::words && is_blank(k) && used + pieces[k].advance > width) {
+            // A blank that does not fit ends the line, and is not shown.
+            spans.emplace_back(first, k);
+            first = k + 1;
+            used = 0;
+            continue;
+        }
+        while (used + pieces[k].advance > width && k > first) {
+            std::size_t end = k;
+            if (breaks == Breaks::words) {
+                // After the last blank of the line, which is left out; without one, the word
+                // is broken where the line is full.
+                for (std::size_t b = k; b > first; --b) {
+                    if (is_blank(b - 1)) {
+                        end = b - 1;
+                        break;
+                    }
+                }
+            }
+            spans.emplace_back(first, end);
+            first = end == k ? k : end + 1;
+            used = 0;
+            for (std::size_t m = first; m < k; ++m) {
+                used += pieces[m].advance;
+            }
+        }
+        used += pieces[k].advance;
+    }
+    if (first < pieces.size() || (!pieces.empty() && pieces.back().line_end)) {
+        spans.emplace_back(first, pieces.size());
+    }
+
+    std::vector<TextLine> lines;
+    for (const auto& [from, to] : spans) {
+        TextLine line;
+        int x = 0;
+        for (std::size_t k = from; k < to; ++k) {
+            if (line.runs.empty() || line.runs.back().font != pieces[k].font) {
+                line.runs.push_back({{}, pieces[k].font, x});
+            }
+            line.runs.back().text.append(
+                text.substr(pieces[k].start, pieces[k].end - pieces[k].start));
+            x += pieces[k].advance;
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void FallbackFonts::draw(HDC dc, const std::vector<TextLine>& lines, RECT box) const {
+    // On the baseline of the label's own font, as a label of the system draws its text.
+    const UINT alignment = ::SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
+    const HGDIOBJ kept = ::GetCurrentObject(dc, OBJ_FONT);
+    int baseline = box.top + ascent_;
+    for (const TextLine& line : lines) {
+        for (const TextRun& run : line.runs) {
+            ::SelectObject(dc, run.font);
+            ::ExtTextOutW(dc, box.left + run.x, baseline, 0, nullptr, run.text.c_str(),
+                          static_cast<UINT>(run.text.size()), nullptr);
+        }
+        baseline += cell_;
+    }
+    ::SelectObject(dc, kept);
+    ::SetTextAlign(dc, alignment);
 }
 
 void draw_bevel(HDC dc, RECT& edge, Bevel bevel) {

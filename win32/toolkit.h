@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet::win32 {
 
@@ -50,16 +51,90 @@ Function system_function(const wchar_t* dll, const char* name) {
 // A length of the 96-dpi layout at the given DPI.
 int scaled(int length, UINT dpi);
 
-// A window's DPI (96 where the system cannot say).
+// The DPI functions of Windows 10 are looked up when the program runs, so that an older
+// system can start it: there everything is laid out for the system's DPI.
+// The system's DPI, and a window's (the system's where the system cannot say).
+UINT system_dpi();
 UINT dpi_of(HWND window);
+// The outer size of a window of the style for a client area at a DPI.
+SIZE frame_size(SIZE client, DWORD style, DWORD extended_style, UINT dpi);
+// Tells the system that the program scales its windows to each monitor's DPI itself.
+void declare_dpi_awareness();
 
-// A font of the layout: face, character height in pixels at 96 dpi, weight.
-HFONT create_font(const wchar_t* face, int pixel_height, bool bold, UINT dpi);
+// A font of the layout: the face and its character height in pixels at 96 dpi, with the
+// height of its character cells that the face gives there. At another DPI the face is taken
+// where it comes in a size that scales with the layout; a bitmap face seldom does, and then
+// the scalable face of like look is taken, its cells scaled.
+struct FontSpec {
+    const wchar_t* face;
+    int height;
+    bool bold;
+    int cell;
+    const wchar_t* scalable;
+    BYTE pitch_and_family;
+};
+HFONT create_font(const FontSpec& font, UINT dpi);
+// The scalable faces of like look: the one Windows itself maps "MS Sans Serif" to, and the
+// fixed-pitch face it maps "Courier" to.
+inline constexpr wchar_t like_sans_serif[] = L"Microsoft Sans Serif";
+inline constexpr BYTE sans_serif_family = VARIABLE_PITCH | FF_SWISS;
+inline constexpr wchar_t like_courier[] = L"Courier New";
+inline constexpr BYTE fixed_pitch_family = FIXED_PITCH | FF_MODERN;
 
 // Colours of the layout.
 inline constexpr COLORREF gray = RGB(128, 128, 128);
 inline constexpr COLORREF silver = RGB(192, 192, 192);
 inline constexpr COLORREF yellow = RGB(255, 255, 0);
+
+// A text laid out in lines of a width, for a label that draws itself: each character in the
+// first font that has its letter (the label's own, then faces of the system), so that a text
+// in any script is legible. Runs are parts of a line in one font, x their start in the line.
+struct TextRun {
+    std::wstring text;
+    HFONT font;
+    int x;
+};
+struct TextLine {
+    std::vector<TextRun> runs;
+};
+
+// How lines break: between words, a word longer than a line broken where it must be (a
+// message); or wherever a line is full (a path, whose separators are no places to break).
+enum class Breaks { words, anywhere };
+
+// The fonts of such a label: its own, and the faces taken for the letters it lacks, which it
+// owns. They are made at the height of the label's font, so that every line is as high.
+class FallbackFonts {
+  public:
+    FallbackFonts() = default;
+    ~FallbackFonts();
+    FallbackFonts(const FallbackFonts&) = delete;
+    FallbackFonts& operator=(const FallbackFonts&) = delete;
+
+    // The label's own font, and the scalable face of like look to try first for the rest.
+    void reset(HFONT own, const wchar_t* like);
+    std::vector<TextLine> lay_out(std::wstring_view text, int width, Breaks breaks);
+    // Draws the lines from the top of the box down, one cell of the label's font each.
+    void draw(HDC dc, const std::vector<TextLine>& lines, RECT box) const;
+    int line_height() const { return cell_; }
+
+  private:
+    HFONT font_for(HDC dc, std::wstring_view character);
+    // The faces tried for letters the label's font lacks, made one by one as needed: the face
+    // of like look, then the system's faces; null past the last.
+    HFONT taken(std::size_t index);
+    static bool has_letters(HDC dc, HFONT font, std::wstring_view characters);
+
+    HFONT own_ = nullptr;
+    const wchar_t* like_ = nullptr;
+    int cell_ = 0;
+    int ascent_ = 0;
+    LONG weight_ = FW_NORMAL;
+    std::vector<HFONT> taken_;
+    std::vector<std::wstring> faces_;  // the system's faces, listed when first needed
+    std::size_t next_face_ = 0;
+    bool faces_listed_ = false;
+};
 
 enum class Bevel { none, raised, lowered };
 

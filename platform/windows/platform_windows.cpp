@@ -165,6 +165,20 @@ std::string shown_directory(const std::string& path) {
     return length > 0 && length < MAX_PATH ? to_utf8({full, length}) : directory;
 }
 
+// Whether the system takes the path for a device: CON, PRN, AUX, NUL, COM1, LPT1, CONIN$,
+// CONOUT$, in any directory and with any extension. Opening one fails with codes of its own
+// (no console, no printer) or succeeds, and a save would try its temporary file under a name
+// the system again takes for the device; it is refused as the device it is. A path that names
+// the device namespace itself ("\\.\...") is judged by what it opens.
+bool names_a_device(const std::wstring& path) {
+    if (path.rfind(L"\\\\", 0) == 0) {
+        return false;
+    }
+    wchar_t full[16];
+    const DWORD length = ::GetFullPathNameW(path.c_str(), 16, full, nullptr);
+    return length > 4 && length < 16 && std::wstring_view(full, 4) == L"\\\\.\\";
+}
+
 }  // namespace
 
 char path_separator() {
@@ -277,10 +291,14 @@ InputFile::~InputFile() {
 int InputFile::open(const std::string& path) {
     close();
     error_ = 0;
+    const std::wstring name = to_utf16(path);
+    if (names_a_device(name)) {
+        return ERROR_NOT_SUPPORTED;
+    }
     // Sharing reading only: others may read along, nobody may write while we read, and the
     // open fails with a sharing violation when someone already holds the file for writing.
-    const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return last_error();
     }
@@ -344,6 +362,9 @@ int ReplacementFile::open(const std::string& path) {
     discard();
     target_ = path;
     failed_path_ = path;
+    if (names_a_device(to_utf16(path))) {
+        return ERROR_NOT_SUPPORTED;
+    }
     // Open the table itself for writing, without truncating it: a read-only file or a
     // directory is refused here, before anything is written, and while we hold it nobody
     // else may open it for writing, nor for reading unless they let others write. Like the

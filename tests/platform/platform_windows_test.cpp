@@ -299,6 +299,23 @@ TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
     }
 }
 
+TEST(WindowsFileTypeTest, DeviceNamesAreRefusedAsDevicesNamingThePathGiven) {
+    // Names the system takes for a device wherever they stand and whatever their extension.
+    // Without a console or a printer, opening them fails with other codes (6, 2), and the save
+    // would try to make its temporary file under such a name, which is a device as well.
+    for (const std::string path :
+         {"CON", "CONIN$", "CONOUT$", "PRN", "LPT1", "aux.cfg", "C:\\nowhere\\con.txt"}) {
+        SCOPED_TRACE(path);
+        InputFile reader;
+        EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(reader.is_open());
+        ReplacementFile writer;
+        EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
+        EXPECT_FALSE(writer.is_open());
+        EXPECT_EQ(writer.failed_path(), path);
+    }
+}
+
 TEST(WindowsReplacementFileTest, KeepsTheAttributesWithOrWithoutSync) {
     for (const bool sync : {true, false}) {
         SCOPED_TRACE(sync ? "synced" : "not synced");

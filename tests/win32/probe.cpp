@@ -11,6 +11,7 @@
 //   name ID          "name|role|value" of the control's accessible object
 //   windows          the visible top-level windows: "class:title" separated by "|"
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
+//   box              a message box of any program: "caption|text"
 //   rect             "left top right bottom client-left client-top" of the converter window
 //   place ID         "left top right bottom" of a control in the window's client area
 //   close            asks the converter window to close (WM_CLOSE), as its close box does
@@ -185,6 +186,25 @@ std::wstring check_dialog() {
            text_of(control(dialog, quillet::win32::id_vraag2)) + L"|" + buttons + L"|" + focused;
 }
 
+std::wstring message_box() {
+    const HWND box = ::FindWindowW(L"#32770", nullptr);
+    if (box == nullptr || !::IsWindowVisible(box)) {
+        return L"(not showing)";
+    }
+    std::wstring texts = text_of(box);
+    ::EnumChildWindows(
+        box,
+        [](HWND child, LPARAM data) -> BOOL {
+            const std::wstring text = text_of(child);
+            if (class_of(child) == L"Static" && !text.empty()) {
+                *reinterpret_cast<std::wstring*>(data) += L"|" + text;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
+
 int hold(const std::string& path, const std::string& mark) {
     // Writing, and letting others only read: what an editor that has the table open does.
     const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
@@ -279,6 +299,8 @@ int wmain(int argc, wchar_t** argv) {
             print(visible_windows());
         } else if (command == "dialog") {
             print(check_dialog());
+        } else if (command == "box") {
+            print(message_box());
         } else if (command == "rect") {
             const HWND window = main_window();
             RECT frame{};

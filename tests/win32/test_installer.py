@@ -7,10 +7,12 @@ import subprocess
 import time
 from pathlib import Path
 
-from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, PLACEHOLDER, PLACEHOLDER_SAVED,
-                      WineTestCase, wait_until)
+from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
+                      PLACEHOLDER_SAVED, WineTestCase, wait_until)
 
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
+# Where Wine keeps the version of Windows it reports to the programs it starts.
+WINE_KEY = r"HKCU\Software\Wine"
 
 
 class Installer(WineTestCase):
@@ -26,6 +28,10 @@ class Installer(WineTestCase):
         if self.table.exists():
             self.table.unlink()
         self.addCleanup(lambda: self.table.exists() and self.table.unlink())
+        # The installer asks which Windows it runs on; Wine answers Windows 7 unless its prefix
+        # says otherwise.
+        self.set_windows_version("win10")
+        self.addCleanup(self.set_windows_version, None)
 
     def wine(self, *arguments, timeout=ACTION_TIMEOUT):
         return subprocess.run(["wine", *arguments], env=self.env, stdin=subprocess.DEVNULL,
@@ -40,6 +46,30 @@ class Installer(WineTestCase):
         line = result.stdout.decode(errors="replace").split("\n")
         found = [part for part in line if name in part]
         return found[0].split(None, 2)[2].strip() if found else None
+
+    def set_windows_version(self, version):
+        command = (["reg", "add", WINE_KEY, "/v", "Version", "/t", "REG_SZ", "/d", version, "/f"]
+                   if version else ["reg", "delete", WINE_KEY, "/v", "Version", "/f"])
+        self.wine(*command)
+
+    def test_refused_on_windows_before_10_version_1703(self):
+        # Windows 8.1, build 9600.
+        self.set_windows_version("win81")
+        # Silent, it ends without installing anything (NSIS's code for an abort).
+        self.assertEqual(self.wine(str(self.installers[0]), "/S", timeout=60), 2)
+        self.assertFalse(self.program_folder.exists())
+
+        # Shown, it says plainly what the program needs before it asks anything.
+        installer = subprocess.Popen(["wine", str(self.installers[0])], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.programs.append((installer, open(os.devnull, "wb")))
+        box = wait_until(lambda: (lambda b: b if b != NOT_SHOWING else None)(
+            self.probe("box")[0]), ACTION_TIMEOUT, "the installer's message")
+        self.assertIn("Windows 10, version 1703", box)
+        self.key("Return")
+        self.assertEqual(installer.wait(timeout=EXIT_TIMEOUT), 2)
+        self.assertFalse(self.program_folder.exists())
 
     def test_silent_install_start_from_shortcut_and_silent_uninstall(self):
         self.assertEqual(self.wine(str(self.installers[0]), "/S", timeout=60), 0)

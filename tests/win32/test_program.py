@@ -167,6 +167,12 @@ class Editing(WineTestCase):
         time.sleep(0.3)
         self.assertEqual(self.texts(LEFT_NAME, FACTOR, PAIRS), ["NLG", "2.00000", " U"])
 
+        # Opened, moved in and cancelled, the list shows what it showed before it opened.
+        self.key("F4")
+        self.key("Down", "Down", "Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR, PAIRS), ["NLG", "2.00000", " U"])
+
         # A pick with the keyboard: open the list, step down twice, Enter.
         self.key("F4")
         self.key("Down", "Down", "Return")
@@ -262,6 +268,19 @@ class Refusing(WineTestCase):
         self.assert_exit(program, 3)
         self.assertEqual(table.read_bytes(), RATES)
         self.assertEqual(os.listdir(self.start_dir), ["quillet.cfg"])
+
+    def test_device_names_are_refused_naming_the_name_given(self):
+        # Without a console or a printer, these fail to open with codes of their own; each
+        # names a device, which is no table.
+        for name in ("CON", "CONOUT$", "PRN", "LPT1"):
+            with self.subTest(name=name):
+                program = self.start(name)
+                caption, text, detail, buttons, _ = self.answer_dialog()
+                self.assertEqual((caption, detail, buttons),
+                                 ("  Check while file open procedure", name, "OK"))
+                self.assertTrue(text.startswith("Error 50: "), text)
+                self.assert_exit(program, 3)
+        self.assertEqual(os.listdir(self.start_dir), [])
 
     def test_icon_missing_is_an_application_error(self):
         binary = self.program_copy()

@@ -28,6 +28,11 @@ class Windows(WineTestCase):
         imported = {name.lower() for name in re.findall(r"DLL Name: (\S+)", headers)}
         self.assertTrue(imported, "the import table lists no DLL")
         self.assertLessEqual(imported, SYSTEM_DLLS)
+        # Nothing that Windows before 10 lacks, or the loader would refuse the program with a
+        # message about an entry point: the DPI functions are looked up when the program runs.
+        functions = re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", headers, re.MULTILINE)
+        self.assertIn("CreateWindowExW", functions)
+        self.assertEqual([name for name in functions if "Dpi" in name], [])
         self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
         # The version information and the icon Explorer shows are in the executable.
         self.assertEqual(self.probe("resources", windows_path(self.exe)),

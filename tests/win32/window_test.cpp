@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup.h"
 #include "base/error.h"
 #include "base/locations.h"
 #include "checkproc/check_message.h"
@@ -190,6 +191,76 @@ RECT place_in_client(HWND window, HWND control) {
     return rect;
 }
 
+// The metrics of the font a control draws with, as the system realises it: a bitmap face
+// comes only in the sizes it has, whatever height was asked for.
+TEXTMETRICW realised_font(HWND control) {
+    const HDC dc = ::GetDC(control);
+    const HGDIOBJ kept =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, kept);
+    ::ReleaseDC(control, dc);
+    return metrics;
+}
+
+// A label shows its whole text on one line, inside the window's client area.
+void expect_fits_its_text(HWND window, HWND label) {
+    const std::wstring text = window_text(label);
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    RECT client;
+    ::GetClientRect(window, &client);
+    const RECT place = place_in_client(window, label);
+    EXPECT_GE(place.left, 0);
+    EXPECT_GE(place.top, 0);
+    EXPECT_LE(place.right, client.right);
+    EXPECT_LE(place.bottom, client.bottom);
+
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ kept =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    RECT wrapped{0, 0, place.right - place.left, 0};
+    ::DrawTextW(dc, text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    ::SelectObject(dc, kept);
+    ::ReleaseDC(label, dc);
+    EXPECT_GE(place.right - place.left, extent.cx);
+    EXPECT_GE(place.bottom - place.top, metrics.tmHeight);
+    EXPECT_EQ(wrapped.bottom, metrics.tmHeight) << "more than one line";
+}
+
+// Keys that IsDialogMessage and the edit controls read with GetKeyState, held while a posted
+// key is handled.
+class HeldKey {
+  public:
+    explicit HeldKey(int key) : key_(key) { set(0x80); }
+    ~HeldKey() { set(0); }
+    HeldKey(const HeldKey&) = delete;
+    HeldKey& operator=(const HeldKey&) = delete;
+
+  private:
+    void set(BYTE state) {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[key_] = state;
+        ::SetKeyboardState(keys);
+    }
+    int key_;
+};
+
+void put_on_clipboard(HWND owner, const std::wstring& text) {
+    ASSERT_TRUE(::OpenClipboard(owner));
+    ::EmptyClipboard();
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(::GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+}
+
 TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
     const HWND window = window_->handle();
     RECT client;
@@ -212,8 +283,6 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
         {id_right_currency_value, {264, 96, 369, 120}},
         {id_conversie_factor, {172, 101, 229, 121}},
         {id_currencies, {76, 176, 317, 197}},
-        {id_label3, {0, 217, 44, 225}},
-        {id_copyright, {360, 216, 386, 224}},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.id);
@@ -223,6 +292,15 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
         EXPECT_EQ(rect.right, place.rect.right);
         EXPECT_EQ(rect.bottom, place.rect.bottom);
     }
+
+    // The footer's labels fit their texts, the start-up caption included: the first from the
+    // window's left edge, the second up to 386, both ending at the window's bottom edge.
+    window_->set_footer(footer_caption());
+    for (const int id : {id_label3, id_copyright}) {
+        expect_fits_its_text(window, control(id));
+    }
+    EXPECT_EQ(place_in_client(window, control(id_label3)).left, 0);
+    EXPECT_EQ(place_in_client(window, control(id_copyright)).right, 386);
 
     // Tab walks the fields in their working order, and back to the start.
     std::vector<int> order;
@@ -236,16 +314,19 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
                                 id_right_currency_text, id_right_currency_value,
                                 id_conversie_factor, id_currencies, id_left_currency_value}));
 
+    // The bitmap faces, and the cells they come in at this size (the layout's 96-dpi look,
+    // which other DPIs scale).
     struct Look {
         int id;
         const wchar_t* face;
         LONG height;
         LONG weight;
+        LONG cell;
     };
-    const Look looks[] = {{id_left_currency_text, L"MS Sans Serif", -16, FW_BOLD},
-                          {id_right_currency_value, L"System", -11, FW_BOLD},
-                          {id_currencies, L"Courier", -11, FW_NORMAL},
-                          {id_copyright, L"Small Fonts", -7, FW_NORMAL}};
+    const Look looks[] = {{id_left_currency_text, L"MS Sans Serif", -16, FW_BOLD, 20},
+                          {id_right_currency_value, L"System", -11, FW_BOLD, 16},
+                          {id_currencies, L"Courier", -11, FW_NORMAL, 13},
+                          {id_copyright, L"Small Fonts", -7, FW_NORMAL, 11}};
     for (const Look& look : looks) {
         SCOPED_TRACE(look.id);
         LOGFONTW font{};
@@ -255,6 +336,7 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
         EXPECT_EQ(std::wstring(font.lfFaceName), look.face);
         EXPECT_EQ(font.lfHeight, look.height);
         EXPECT_EQ(font.lfWeight, look.weight);
+        EXPECT_EQ(realised_font(control(look.id)).tmHeight, look.cell);
     }
 
     // The colour each control is painted in: what the window answers its colour messages.
@@ -302,6 +384,12 @@ TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
 
 TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
     const HWND window = window_->handle();
+    // The text at 96 dpi, in the faces and sizes the layout is drawn in.
+    const int fonted[] = {id_left_currency_text, id_left_currency_value, id_currencies, id_label3};
+    std::vector<LONG> heights;
+    for (const int id : fonted) {
+        heights.push_back(realised_font(control(id)).tmHeight);
+    }
     RECT suggested;
     ::GetWindowRect(window, &suggested);
     ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144),
@@ -322,7 +410,21 @@ TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
     ::GetObjectW(
         reinterpret_cast<HFONT>(::SendMessageW(control(id_left_currency_text), WM_GETFONT, 0, 0)),
         sizeof font, &font);
-    EXPECT_EQ(font.lfHeight, -24);
+    // Wine's bitmap "MS Sans Serif" has no bold face 24 pixels high: the scalable face of like
+    // look is asked for the 96-dpi cell of 20 pixels, scaled.
+    EXPECT_EQ(font.lfHeight, 30);
+    EXPECT_EQ(std::wstring(font.lfFaceName), L"Microsoft Sans Serif");
+    // The text grows with the fields: one and a half times its height at 96 dpi, in a
+    // scalable face of like look where the bitmap face has no such size.
+    for (std::size_t k = 0; k < std::size(fonted); ++k) {
+        SCOPED_TRACE(fonted[k]);
+        EXPECT_NEAR(realised_font(control(fonted[k])).tmHeight, heights[k] * 3 / 2.0, 1.0);
+    }
+    EXPECT_EQ(realised_font(control(id_currencies)).tmPitchAndFamily & TMPF_FIXED_PITCH, 0)
+        << "the list keeps a fixed-pitch face";
+    for (const int id : {id_label3, id_copyright}) {
+        expect_fits_its_text(window, control(id));
+    }
 }
 
 TEST_F(WindowTest, OpensWithTheLeftAmountSelectedAndProgramWritesShowTheStart) {
@@ -385,6 +487,35 @@ TEST_F(WindowTest, LeavingANameFieldIsOneExitAndABoxOpeningIsNone) {
     ::DestroyWindow(other);
 }
 
+TEST_F(WindowTest, TabIntoANameFieldSelectsItsWholeTextAcrossTheRefill) {
+    // A right name of its own for the pair on show, so that the refill changes that field.
+    focus(id_right_currency_text);
+    select_all(id_right_currency_text);
+    type(id_right_currency_text, L"GBP");
+    focus(id_left_currency_text);
+    list_resets = 0;
+    // Tab from one name to the other: the exit refills the list and writes every field, the
+    // one receiving the focus too, and typing still replaces that field's whole text.
+    post_key(control(id_left_currency_text), WM_KEYDOWN, VK_TAB);
+    pump(*window_);
+    ASSERT_EQ(::GetFocus(), control(id_right_currency_text));
+    EXPECT_EQ(list_resets, 1);
+    type(id_right_currency_text, L"Z");
+    EXPECT_EQ(text_of(control(id_right_currency_text)), L"Z");
+
+    // Shift+Tab back into the left name, the same.
+    {
+        const HeldKey shift(VK_SHIFT);
+        post_key(control(id_right_currency_text), WM_KEYDOWN, VK_TAB);
+        pump(*window_);
+    }
+    ASSERT_EQ(::GetFocus(), control(id_left_currency_text));
+    EXPECT_EQ(list_resets, 2);
+    type(id_left_currency_text, L"Y");
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"Y");
+    EXPECT_EQ(read_file(config_file_name).substr(0, 22), "------------\r\nNLG\r\nZ\r\n");
+}
+
 TEST_F(WindowTest, NameFieldsHoldOnlyWhatTheTableCanStore) {
     focus(id_left_currency_text);
     select_all(id_left_currency_text);
@@ -395,17 +526,32 @@ TEST_F(WindowTest, NameFieldsHoldOnlyWhatTheTableCanStore) {
     EXPECT_EQ(left_currency_text, "Caf\xE9 \x80");
 
     // A paste goes in without what cannot be stored: composed first, then filtered.
-    const std::wstring pasted = L"|x\u20B9y\u5186z\u200Be\u0301";
-    ASSERT_TRUE(::OpenClipboard(window_->handle()));
-    ::EmptyClipboard();
-    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-    std::memcpy(::GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
-    ::GlobalUnlock(memory);
-    ::SetClipboardData(CF_UNICODETEXT, memory);
-    ::CloseClipboard();
+    put_on_clipboard(window_->handle(), L"|x\u20B9y\u5186z\u200Be\u0301");
     // Ctrl+V, as the keyboard delivers it to the field.
     ::SendMessageW(control(id_left_currency_text), WM_CHAR, 0x16, 1);
     EXPECT_EQ(text_of(control(id_left_currency_text)), L"Caf\u00E9 \u20AC|xyz\u00E9");
+
+    // Every other way in is filtered alike, the caret after what went in: Shift+Insert, which
+    // the edit control pastes without a WM_PASTE; text put in place of the selection, as an
+    // input method does; and another program's WM_SETTEXT.
+    put_on_clipboard(window_->handle(), L"\u042E\u0430\u043D\u044C \u5143 \u20AC");
+    select_all(id_left_currency_text);
+    {
+        const HeldKey shift(VK_SHIFT);
+        ::SendMessageW(control(id_left_currency_text), WM_KEYDOWN, VK_INSERT, 1);
+    }
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"  \u20AC");
+    EXPECT_EQ(left_currency_text, "  \x80");
+    type(id_left_currency_text, L"!");
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"  \u20AC!");
+    ::SendMessageW(control(id_left_currency_text), EM_SETSEL, 0, 0);
+    ::SendMessageW(control(id_left_currency_text), EM_REPLACESEL, TRUE,
+                   reinterpret_cast<LPARAM>(L"\u0420\u0443\u0431$"));
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"$  \u20AC!");
+    ::SendMessageW(control(id_left_currency_text), WM_SETTEXT, 0,
+                   reinterpret_cast<LPARAM>(L"Yuan \u5143"));
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"Yuan ");
+    EXPECT_EQ(left_currency_text, "Yuan ");
 
     // The amount fields are left alone: what is no number there turns into "0".
     focus(id_left_currency_value);
@@ -444,6 +590,34 @@ TEST_F(WindowTest, TheListChangesOnlyForTheUser) {
     EXPECT_EQ(current_record, 2);
     EXPECT_EQ(text_of(control(id_left_currency_text)), L"DEM");
     EXPECT_EQ(text_of(control(id_right_currency_value)), L"    0.000");
+}
+
+TEST_F(WindowTest, AListOpenedMovedInAndCancelledShowsWhatItShowedBefore) {
+    focus(id_currencies);
+    const HWND text_part = ::GetFocus();
+    post_key(text_part, WM_KEYDOWN, VK_F4);
+    pump(*window_);
+    ASSERT_NE(::SendMessageW(control(id_currencies), CB_GETDROPPEDSTATE, 0, 0), 0);
+    post_key(text_part, WM_KEYDOWN, VK_DOWN);
+    post_key(text_part, WM_KEYDOWN, VK_DOWN);
+    pump(*window_);
+    post_key(text_part, WM_KEYDOWN, VK_ESCAPE);
+    pump(*window_);
+    EXPECT_EQ(::SendMessageW(control(id_currencies), CB_GETDROPPEDSTATE, 0, 0), 0);
+    EXPECT_EQ(text_of(control(id_currencies)), L"Click to choose currencies");
+    EXPECT_EQ(current_record, 1);
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"NLG");
+    EXPECT_EQ(saves_, 0);
+
+    // Opened again and closed on an entry, it picks that entry.
+    post_key(text_part, WM_KEYDOWN, VK_F4);
+    pump(*window_);
+    post_key(text_part, WM_KEYDOWN, VK_DOWN);
+    post_key(text_part, WM_KEYDOWN, VK_DOWN);
+    post_key(text_part, WM_KEYDOWN, VK_RETURN);
+    pump(*window_);
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(text_of(control(id_left_currency_text)), L"DEM");
 }
 
 TEST_F(WindowTest, AltXIsSeenBeforeTheControlAndEndsTheLoopOnce) {
@@ -522,6 +696,136 @@ TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
     EXPECT_TRUE(ok_focused);
     EXPECT_TRUE(escape_kept_it);
     EXPECT_FALSE(::IsWindowVisible(dialog.handle()));
+}
+
+// Presses Enter in the check dialog once it shows, from another thread, as the user would.
+class ClosesTheDialog {
+  public:
+    explicit ClosesTheDialog(const Tcheck_form& dialog)
+        : user_([&dialog] {
+              for (int tries = 0; tries < 400 && (dialog.handle() == nullptr ||
+                                                  !::IsWindowVisible(dialog.handle()));
+                   ++tries) {
+                  ::Sleep(10);
+              }
+              ::PostMessageW(::GetDlgItem(dialog.handle(), IDOK), WM_KEYDOWN, VK_RETURN, 1);
+          }) {}
+    ~ClosesTheDialog() { user_.join(); }
+    ClosesTheDialog(const ClosesTheDialog&) = delete;
+    ClosesTheDialog& operator=(const ClosesTheDialog&) = delete;
+
+  private:
+    std::thread user_;
+};
+
+HWND dialog_label(const Tcheck_form& dialog, int id) {
+    return ::GetDlgItem(::GetDlgItem(dialog.handle(), id_check_panel1), id);
+}
+
+std::wstring joined(const std::vector<TextLine>& lines) {
+    std::wstring text;
+    for (const TextLine& line : lines) {
+        for (const TextRun& run : line.runs) {
+            text += run.text;
+        }
+    }
+    return text;
+}
+
+TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
+    Tcheck_form dialog;
+    // 262 characters, with a blank early on, where a break between words would leave the
+    // first line nearly empty.
+    std::string path = "C:\\Program Files\\Quillet";
+    for (int segment = 0; path.size() < 250; ++segment) {
+        path += "\\segment" + std::to_string(segment);
+    }
+    path += "\\rates.cfg";
+    path.resize(262, 'x');
+    {
+        const ClosesTheDialog user(dialog);
+        dialog.present(
+            {"  Check while file open procedure", "Error 3: Path not found.", path, false});
+    }
+    const HWND label = dialog_label(dialog, id_vraag2);
+    const std::vector<TextLine>& lines = dialog.shown_lines(id_vraag2);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(joined(lines), std::wstring(path.begin(), path.end()));
+
+    // Each line but the last holds as much as fits: its next character would not.
+    RECT box;
+    ::GetClientRect(label, &box);
+    const HDC dc = ::GetDC(label);
+    const HGDIOBJ kept =
+        ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc, &metrics);
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_EQ(lines[k].runs.size(), 1u);
+        const std::wstring more = lines[k].runs[0].text + lines[k + 1].runs[0].text.substr(0, 1);
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, more.c_str(), static_cast<int>(more.size()), &extent);
+        EXPECT_GT(extent.cx, box.right);
+    }
+    ::SelectObject(dc, kept);
+    ::ReleaseDC(label, dc);
+
+    // The dialog grows to show every line, the button below them.
+    EXPECT_GE(box.bottom, static_cast<LONG>(lines.size()) * metrics.tmHeight);
+    const RECT below = place_in_client(dialog.handle(), label);
+    EXPECT_GE(place_in_client(dialog.handle(), ::GetDlgItem(dialog.handle(), IDOK)).top,
+              below.bottom);
+    RECT client;
+    ::GetClientRect(dialog.handle(), &client);
+    EXPECT_GT(client.bottom, 142);
+
+    // A short message afterwards: the dialog as it was laid out.
+    {
+        const ClosesTheDialog user(dialog);
+        dialog.present({"  Check", "quillet.doc lost/altered", "  ", true});
+    }
+    ::GetClientRect(dialog.handle(), &client);
+    EXPECT_EQ(client.right, 614);
+    EXPECT_EQ(client.bottom, 142);
+    EXPECT_EQ(dialog.shown_lines(id_vraag1).size(), 1u);
+}
+
+TEST(CheckDialogTest, TextsInAnyScriptAreDrawnInAFaceThatHasTheirLetters) {
+    Tcheck_form dialog;
+    // Cyrillic and Greek, which the bitmap face lacks, among letters it has.
+    const std::string path =
+        "Z:\\\xD0\x9A\xD1\x83\xD1\x80\xD1\x81\xD1\x8B "
+        "\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCE\xB4\xCE\xB1"
+        "\\rates \xE2\x82\xAC.cfg";
+    {
+        const ClosesTheDialog user(dialog);
+        dialog.present(
+            {"  Check while file open procedure", "Error 2: File not found.", path, false});
+    }
+    const std::vector<TextLine>& lines = dialog.shown_lines(id_vraag2);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(joined(lines), from_utf8(path));
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    const auto label_font =
+        reinterpret_cast<HFONT>(::SendMessageW(dialog_label(dialog, id_vraag2), WM_GETFONT, 0, 0));
+    bool other_face = false;
+    for (const TextRun& run : lines[0].runs) {
+        SCOPED_TRACE(std::string(run.text.begin(), run.text.end()));
+        other_face = other_face || run.font != label_font;
+        const HGDIOBJ kept = ::SelectObject(dc, run.font);
+        std::vector<WORD> glyphs(run.text.size());
+        ::GetGlyphIndicesW(dc, run.text.c_str(), static_cast<int>(run.text.size()), glyphs.data(),
+                           GGI_MARK_NONEXISTING_GLYPHS);
+        ::SelectObject(dc, kept);
+        for (const WORD glyph : glyphs) {
+            EXPECT_NE(glyph, 0xFFFF);
+        }
+    }
+    ::DeleteDC(dc);
+    EXPECT_TRUE(other_face);
+    // The Latin part stays in the dialog's own face.
+    EXPECT_EQ(lines[0].runs.front().font, label_font);
 }
 
 TEST(IconFileTest, IconsAreReadFromTheFileOrRefused) {
