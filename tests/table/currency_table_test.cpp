@@ -154,9 +154,9 @@ TEST_F(CurrencyTableTest, RecordThatCannotBeTakenAsItStandsIsReportedAtLoad) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
         use_table(c.bytes);
+        // (On Windows the death test's child makes a directory of its own.)
         EXPECT_EXIT(load_currency_table(), testing::ExitedWithCode(3),
-                    "^  Check while file read procedure\n" + c.problem + "\n" +
-                        test::regex_quoted(config_file_name) + "\n$");
+                    "^  Check while file read procedure\n" + c.problem + "\n.*quillet\\.cfg\n$");
         EXPECT_EQ(table(), c.bytes);
     }
 }
@@ -305,8 +305,7 @@ TEST_F(CurrencyTableTest, SaveLeavesATableWithoutThePairsPlaceOrBeyondTheLimit) 
         record_count = 3;
         left_currency_text = "DEM";
         EXPECT_EXIT(save_currency_table(c.index), testing::ExitedWithCode(3),
-                    "^  Check while file write procedure\n" + c.message + "\n" +
-                        test::regex_quoted(config_file_name) + "\n$");
+                    "^  Check while file write procedure\n" + c.message + "\n.*quillet\\.cfg\n$");
         EXPECT_EQ(table(), c.now);
     }
 }

@@ -75,8 +75,8 @@ class TableKept(WineTestCase):
                 path = self.start_dir / name
                 path.write_bytes(content)
                 program = self.start(name)
-                self.assertEqual(self.answer_dialog()[:3],
-                                 [READ_FAILURE, problem, windows_path(path)])
+                # The file as it was named, relative to the current folder.
+                self.assertEqual(self.answer_dialog()[:3], [READ_FAILURE, problem, name])
                 self.assert_exit(program, 3)
                 self.assertEqual(path.read_bytes(), content)
 
@@ -88,7 +88,7 @@ class TableKept(WineTestCase):
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes(), record("-", "DEM", "EUR", " 1.95583000000000E+0000"))
 
-    def test_pairs_another_program_adds_or_removes(self):
+    def test_pair_another_program_adds_is_kept(self):
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(numbered(3))
         program = self.start_main_window()
@@ -98,6 +98,8 @@ class TableKept(WineTestCase):
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes(), saved_numbered(4))
 
+    def test_place_lost_or_table_too_long(self):
+        table = self.start_dir / "quillet.cfg"
         for label, now, message in [
                 ("place lost", numbered(2),
                  "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"),
@@ -105,8 +107,12 @@ class TableKept(WineTestCase):
             with self.subTest(label):
                 table.write_bytes(numbered(3))
                 program = self.start_main_window()
-                self.key("F4")
-                self.key("Down", "Down", "Return")
+                self.key("Tab", "Tab", "Tab", "Tab", "Tab")
+                self.wait_focus(PAIRS)
+                # Pair 3, each step down the closed list a pick.
+                self.key("Down")
+                self.wait_text(LEFT_NAME, "L2")
+                self.key("Down")
                 self.wait_text(LEFT_NAME, "L3")
                 table.write_bytes(now)
                 self.key("alt+x")
@@ -214,8 +220,7 @@ class ProgramFolder(WineTestCase):
         # Below it, the left field says "error".
         self.key("Tab", "Tab")
         self.wait_focus(PAIRS)
-        self.key("F4")
-        self.key("Down", "Return")
+        self.key("Down")
         self.wait_text(LEFT_NAME, "ATS")
         self.key("shift+Tab", "shift+Tab")
         self.wait_focus(RIGHT_AMOUNT)
