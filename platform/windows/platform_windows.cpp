@@ -111,8 +111,8 @@ int with_retries(Call call, bool (*waits_out)(DWORD) = is_transient) {
         if (!waits_out(code) || waited >= hold_wait_ms) {
             return static_cast<int>(code);
         }
-        retry_clock_pause(static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(wait, hold_wait_ms - waited)));
+        retry_clock_pause(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, hold_wait_ms - waited)));
         wait = std::min<std::uint32_t>(wait * 2, 250);
     }
 }

@@ -131,20 +131,27 @@ TEST_F(CurrencyTableTest, RecordThatCannotBeTakenAsItStandsIsReportedAtLoad) {
     };
     const std::string shipped_document = read_file(QUILLET_DOC_PATH);
     const Case cases[] = {
-        {with_second_record("-\r\nA\r\nB\r\nabc\r\n"), "Factor \"abc\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\nabc\r\n"),
+         "Factor \"abc\" of record 2 is not a number"},
         {with_second_record("-\r\nA\r\nB\r\n0,5112918811962\r\n"),
          "Factor \"0,5112918811962\" of record 2 is not a number"},
-        {with_second_record("-\r\nA\r\nB\r\nNan\r\n"), "Factor \"Nan\" of record 2 is not a number"},
-        {with_second_record("-\r\nA\r\nB\r\n+Inf\r\n"), "Factor \"\\+Inf\" of record 2 is not a number"},
-        {with_second_record("-\r\nA\r\nB\r\n0x10\r\n"), "Factor \"0x10\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\nNan\r\n"),
+         "Factor \"Nan\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n+Inf\r\n"),
+         "Factor \"\\+Inf\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n0x10\r\n"),
+         "Factor \"0x10\" of record 2 is not a number"},
         {with_second_record("-\r\nA\r\nB\r\n-\r\n"), "Factor \"-\" of record 2 is not a number"},
-        {with_second_record("-\r\nA\r\nB\r\n1.5.3\r\n"), "Factor \"1\\.5\\.3\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n1.5.3\r\n"),
+         "Factor \"1\\.5\\.3\" of record 2 is not a number"},
         // Shown as the characters they are in the table's code page.
         {with_second_record("-\r\nA\r\nB\r\n\x80\xE9\r\n"),
          "Factor \"\xE2\x82\xAC\xC3\xA9\" of record 2 is not a number"},
-        {with_second_record("-\r\nA\r\nB\r\n1e999\r\n"), "Factor \"1e999\" of record 2 is out of range"},
-        {with_second_record("-\r\nA\r\nB\r\n-1e-400\r\n"), "Factor \"-1e-400\" of record 2 is out of range"},
-        {with_second_record(std::string("-\r\nA\0\r\nB\r\n1\r\n", 12)),
+        {with_second_record("-\r\nA\r\nB\r\n1e999\r\n"),
+         "Factor \"1e999\" of record 2 is out of range"},
+        {with_second_record("-\r\nA\r\nB\r\n-1e-400\r\n"),
+         "Factor \"-1e-400\" of record 2 is out of range"},
+        {with_second_record(std::string("-\r\nA\0\r\nB\r\n1\r\n", 13)),
          "Record 2 holds a zero byte: not text"},
         // Files that are no table: the user guide, the program's icon, a UTF-16 table.
         {shipped_document, "Factor \"Quillet\" of record 1 is not a number"},
@@ -163,8 +170,8 @@ TEST_F(CurrencyTableTest, RecordThatCannotBeTakenAsItStandsIsReportedAtLoad) {
 
 TEST_F(CurrencyTableTest, FactorTextsThatAreNumbersLoad) {
     // A blank and more text after the number, an exponent, a value that only just fits.
-    const std::string bytes = with_second_record("-\r\nA\r\nB\r\n  2.5 EUR per DEM\r\n") +
-                              "-\r\nC\r\nD\r\n1e-320\r\n";
+    const std::string bytes =
+        with_second_record("-\r\nA\r\nB\r\n  2.5 EUR per DEM\r\n") + "-\r\nC\r\nD\r\n1e-320\r\n";
     use_table(bytes);
     load_currency_table();
     EXPECT_EQ(record_count, 4);
@@ -294,7 +301,8 @@ TEST_F(CurrencyTableTest, SaveLeavesATableWithoutThePairsPlaceOrBeyondTheLimit) 
         std::string message;
     };
     const Case cases[] = {
-        {table_of(2), 3, "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"},
+        {table_of(2), 3,
+         "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"},
         {"", 2, "Pair 2 is no longer in the file, which now holds 1 pair: nothing was saved"},
         {table_of(101), 1, "  To many currencies in configfile"},
         {table_of(101), 0, "  To many currencies in configfile"},
