@@ -10,7 +10,6 @@ import unittest
 
 from quillet_e2e import (LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_TITLE, MESSAGE, OPEN_FAILURE,
                          RIGHT_AMOUNT, QuilletTestCase, crlf, record)
-from session import SessionManager
 from test_start import numbered_table, saved_numbered_table
 
 READ_FAILURE = "  Check while file read procedure"
@@ -114,6 +113,8 @@ class BoxUp(QuilletTestCase):
     3: a close from the window manager or the end of the session saves nothing."""
 
     def test_close_and_session_end_while_the_open_failure_is_shown(self):
+        # Loaded here, not when the classes are listed: it loads the system's libSM.
+        from session import SessionManager
         table = self.start_dir / "quillet.cfg"
         for ending in ("window manager", "session"):
             with self.subTest(ending):
