@@ -51,9 +51,9 @@ std::string footer_caption() {
 }
 
 void load_program_icon(FrontEnd& front_end) {
-    const std::string picture_path = join_path(program_dir, program_icon_name, icon_path_limit);
+    const std::string picture_path = join_path(program_dir, program_icon_name);
     front_end.set_check_dialog_picture(read_icon_file(picture_path));
-    const std::string icon_path = join_path(program_dir, program_icon_name, icon_path_limit);
+    const std::string icon_path = join_path(program_dir, program_icon_name);
     front_end.set_check_dialog_icon(read_icon_file(icon_path));
 }
 

@@ -14,7 +14,10 @@ ErrorPresenter& presenter() {
     return installed;
 }
 
+int boxes_up = 0;
+
 void present(const ErrorReport& report) {
+    const ModalBoxUp box;
     if (presenter()) {
         presenter()(report);
         return;
@@ -24,6 +27,18 @@ void present(const ErrorReport& report) {
 }
 
 }  // namespace
+
+ModalBoxUp::ModalBoxUp() {
+    ++boxes_up;
+}
+
+ModalBoxUp::~ModalBoxUp() {
+    --boxes_up;
+}
+
+bool modal_box_up() {
+    return boxes_up > 0;
+}
 
 ErrorPresenter set_error_presenter(ErrorPresenter replacement) {
     return std::exchange(presenter(), std::move(replacement));

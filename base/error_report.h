@@ -35,4 +35,19 @@ void report_handler_error(const Error& error);
 // The executable's file name without its directory.
 std::string module_name();
 
+// Marks one of the program's modal boxes (the check dialog, an error report, a warning) as up
+// for as long as it lives. A box runs a message loop of its own, and the system still delivers
+// through it a close request or the end of the session to the main window: the window's
+// handlers leave such events alone while a box is up, so that none of them runs inside
+// another one's box.
+class ModalBoxUp {
+  public:
+    ModalBoxUp();
+    ~ModalBoxUp();
+    ModalBoxUp(const ModalBoxUp&) = delete;
+    ModalBoxUp& operator=(const ModalBoxUp&) = delete;
+};
+
+bool modal_box_up();
+
 }  // namespace quillet

@@ -1,6 +1,5 @@
 #include "base/locations.h"
 
-#include "base/short_text.h"
 #include "platform/platform.h"
 
 namespace quillet {
@@ -11,7 +10,7 @@ int start_dir_error = 0;
 std::string config_file_name;
 
 std::string directory_of_executable(std::string_view path, bool (*ends_directory)(char)) {
-    std::string p = short_text(path);
+    std::string p(path);
     if (!p.empty() && ends_directory(p.back()) && p.back() != ':') {
         p.pop_back();
     }
@@ -24,15 +23,15 @@ std::string directory_of_executable(std::string_view path, bool (*ends_directory
     return {};
 }
 
-std::string join_path(std::string_view directory, std::string_view name, std::size_t limit) {
+std::string join_path(std::string_view directory, std::string_view name) {
     std::string path(directory);
     path += platform::path_separator();
     path += name;
-    return short_text(path, limit);
+    return path;
 }
 
 std::string default_table_path() {
-    return join_path(start_dir, default_table_name, std::string::npos);
+    return join_path(start_dir, default_table_name);
 }
 
 std::string first_argument(const std::vector<std::string>& arguments) {

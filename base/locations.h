@@ -12,9 +12,8 @@ namespace quillet {
 inline constexpr std::string_view companion_document_name = "quillet.doc";
 inline constexpr std::string_view default_table_name = "quillet.cfg";
 inline constexpr std::string_view program_icon_name = "quillet.ico";
-inline constexpr std::size_t icon_path_limit = 255;
 
-extern std::string program_dir;       // directory of the executable, no trailing separator
+extern std::string program_dir;       // directory of the executable, whole, no trailing separator
 extern std::string start_dir;         // current directory at start-up, whole
 extern int start_dir_error;           // 0, or why the current directory could not be had
 extern std::string config_file_name;  // path of the currency table file, whole
@@ -24,14 +23,15 @@ extern std::string config_file_name;  // path of the currency table file, whole
 // looked for there, and certainly not in another directory instead.
 void init_locations();
 
-// Directory part of an executable's path: the path is cut to 250 characters, one trailing
-// separator is dropped, and the last separator before its last character ends the
-// directory. On Windows a colon also ends it, so C:\conv.exe gives C:.
+// Directory part of an executable's path, however long the path: one trailing separator is
+// dropped, and the last separator before its last character ends the directory. On Windows a
+// colon also ends it, so C:\conv.exe gives C:. A path cut short could only name a directory
+// where the program's document and icon are not.
 std::string directory_of_executable(std::string_view path, bool (*ends_directory)(char));
 
-// Directory, one separator and file name, cut to the limit. The separator is added even when
-// the directory already ends in one (a drive's root directory on Windows).
-std::string join_path(std::string_view directory, std::string_view name, std::size_t limit = 250);
+// Directory, one separator and file name, whole. The separator is added even when the
+// directory already ends in one (a drive's root directory on Windows).
+std::string join_path(std::string_view directory, std::string_view name);
 
 // The default table's path: quillet.cfg in start_dir, whole however long. A path cut short
 // could name another, existing file, which a save would then overwrite.

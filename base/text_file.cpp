@@ -1,6 +1,7 @@
 #include "base/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quillet {
 namespace {
@@ -22,6 +23,7 @@ void TextReader::close() {
     position_ = 0;
     length_ = 0;
     error_ = 0;
+    zero_byte_ = false;
     keeping_ = false;
     kept_.clear();
 }
@@ -50,7 +52,7 @@ bool TextReader::holds_exactly(std::string_view content) {
         return false;
     }
     while (keeping_ && kept_.size() <= content.size()) {
-        const auto count = file_.read(buffer_.data(), buffer_.size());
+        const auto count = file_.read(buffer_.data(), chunk_);
         if (count < 0) {
             return false;
         }
@@ -70,7 +72,7 @@ int TextReader::peek() {
         if (!file_.is_open() || error_ != 0) {
             return -1;
         }
-        const auto count = file_.read(buffer_.data(), buffer_.size());
+        const auto count = file_.read(buffer_.data(), chunk_);
         if (count <= 0) {
             if (count < 0) {
                 error_ = file_.error();
@@ -113,6 +115,9 @@ std::string TextReader::read_line() {
         }
         const auto run = static_cast<std::size_t>(stop - begin);
         line.append(begin, std::min(run, short_text_limit - line.size()));
+        if (!zero_byte_ && std::memchr(begin, 0, run) != nullptr) {
+            zero_byte_ = true;
+        }
         position_ += run;
         if (stop != end) {
             break;
@@ -124,6 +129,7 @@ std::string TextReader::read_line() {
 
 std::string TextReader::read_number_text() {
     for (int next = peek(); next >= 0 && next <= ' ' && next != end_of_data; next = peek()) {
+        zero_byte_ = zero_byte_ || next == 0;
         ++position_;
     }
     std::string number;
@@ -142,6 +148,60 @@ std::string TextReader::read_number_text() {
     // Whatever follows on the line, a longer run included, is not part of the number.
     read_line();
     return number;
+}
+
+bool TextReader::at_end_of_records() {
+    // Of the blanks and line ends passed over, only the next record's first three lines can
+    // matter, each to the 250 characters a text line keeps: its factor's reading passes over
+    // any blanks and line ends that follow them. So no more than that is kept to give back,
+    // however long the blank stretch is.
+    constexpr int lines_kept = 3;
+    static_assert(lines_kept * (short_text_limit + 2) <= sizeof(buffer_) - chunk_);
+    std::string passed;
+    int lines = 0;
+    std::size_t blanks = 0;  // kept on the line being passed
+    bool after_cr = false;
+    bool cr_kept = false;
+    for (int next = peek();; next = peek()) {
+        if (next < 0 || next == end_of_data) {
+            return true;
+        }
+        if (next == ' ') {
+            if (lines < lines_kept && blanks < short_text_limit) {
+                passed.push_back(' ');
+                ++blanks;
+            }
+            after_cr = false;
+        } else if (next == lf && after_cr) {
+            // The second half of a CR LF line end.
+            if (cr_kept) {
+                passed.push_back('\n');
+            }
+            after_cr = false;
+        } else if (next == cr || next == lf) {
+            cr_kept = lines < lines_kept;
+            if (cr_kept) {
+                passed.push_back(static_cast<char>(next));
+                ++lines;
+                blanks = 0;
+            }
+            after_cr = next == cr;
+        } else {
+            give_back(passed);
+            return false;
+        }
+        ++position_;
+    }
+}
+
+void TextReader::give_back(const std::string& bytes) {
+    // At most three lines of 250 blanks and their line ends, in front of at most one chunk:
+    // the buffer has room for both.
+    const std::size_t unread = length_ - position_;
+    std::memmove(buffer_.data() + bytes.size(), buffer_.data() + position_, unread);
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    position_ = 0;
+    length_ = bytes.size() + unread;
 }
 
 unsigned char TextReader::read_byte() {

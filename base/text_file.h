@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/short_text.h"
 #include "platform/platform.h"
@@ -23,6 +24,15 @@ class TextReader {
     // True when no further byte can be read or the next byte is 26. A read error also ends
     // the data; error() then tells.
     bool eof();
+
+    // After a whole record: true when nothing but blanks and line ends is left before the end
+    // of the data, for blank lines after the last record are no record. Otherwise what was
+    // passed over while looking is read again by the next record, as far as it can matter.
+    bool at_end_of_records();
+
+    // Whether a zero byte was passed since the last call: no text holds one, so it tells a
+    // file that is not a table (an icon, a UTF-16 text) from one that is.
+    bool passed_zero_byte() { return std::exchange(zero_byte_, false); }
 
     // A text line: up to the line end, of which the first 250 characters are kept; the rest
     // of the line and the line end are skipped. Empty at the end of the data.
@@ -54,11 +64,18 @@ class TextReader {
     void skip_line_end();
     void keep(std::size_t count);  // the count bytes just read into the buffer
 
+    // The bytes passed over by at_end_of_records(), put back in front of the unread ones.
+    void give_back(const std::string& bytes);
+
+    // Bytes read from the file at a time. The buffer holds more, for what is given back.
+    static constexpr std::size_t chunk_ = 4096;
+
     platform::InputFile file_;
-    std::array<char, 4096> buffer_{};
+    std::array<char, chunk_ + 1024> buffer_{};
     std::size_t position_ = 0;
     std::size_t length_ = 0;
     int error_ = 0;
+    bool zero_byte_ = false;
     bool keeping_ = false;
     std::size_t keep_limit_ = 0;
     std::string kept_;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "base/error_report.h"
+
 namespace quillet {
 namespace {
 
@@ -18,6 +20,7 @@ CheckPresenter set_check_presenter(CheckPresenter replacement) {
 }
 
 void show_check(const CheckMessage& message) {
+    const ModalBoxUp box;
     if (presenter()) {
         presenter()(message);
         return;

@@ -35,7 +35,7 @@ DocumentDigest document_digest(TextReader& file) {
 
 void check_companion_document(std::string_view file_name, std::int32_t expected_count,
                               std::int32_t expected_sum) {
-    const std::string path = join_path(program_dir, short_text(file_name));
+    const std::string path = join_path(program_dir, file_name);
     TextReader file;
     if (guarded_reset(file, path, false)) {
         const DocumentDigest digest = document_digest(file);

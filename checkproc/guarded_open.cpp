@@ -1,7 +1,6 @@
 #include "checkproc/guarded_open.h"
 
 #include "base/exit_codes.h"
-#include "checkproc/check_message.h"
 #include "platform/platform.h"
 
 namespace quillet {
@@ -10,15 +9,28 @@ namespace {
 constexpr std::string_view open_caption = "  Check while file open procedure";
 constexpr std::string_view write_caption = "  Check while file write procedure";
 
+bool halted = false;
+
 bool report(int code, std::string_view caption, const std::string& name, bool halt) {
-    show_check({std::string(caption), io_error_text(code), name, false});
+    const CheckMessage message{std::string(caption), io_error_text(code), name, false};
     if (halt) {
-        platform::exit_process(exit_file_failure);
+        halt_with(message);
     }
+    show_check(message);
     return false;
 }
 
 }  // namespace
+
+void halt_with(const CheckMessage& message) {
+    halted = true;
+    show_check(message);
+    platform::exit_process(exit_file_failure);
+}
+
+bool halting() {
+    return halted;
+}
 
 std::string io_error_text(std::int32_t code) {
     std::string description = platform::error_description(code);

@@ -10,8 +10,18 @@
 #include <string_view>
 
 #include "base/text_file.h"
+#include "checkproc/check_message.h"
 
 namespace quillet {
+
+// Shows the message in the check dialog, then ends the process with exit code 3. From the
+// moment it is called the program is on its way out, and nothing may be saved any more: a
+// close request or the end of the session that reaches the window while the dialog is up
+// must not write the table from a state the failure left half-done.
+[[noreturn]] void halt_with(const CheckMessage& message);
+
+// Whether halt_with has been called: the program is ending with exit code 3.
+bool halting();
 
 // "Error <code>: <the system's description>", without the description's trailing blanks,
 // control characters and full stops; at most 250 characters.

@@ -29,7 +29,10 @@ class TForm1 {
     ConverterWindow& window() const { return window_; }
 
     // ---- Events, as the front-end reports them. Each runs its handler; an error the handler
-    // raises is reported and stops that handler only.
+    // raises is reported and stops that handler only. While one of the program's modal boxes
+    // is up, the events of the user's own (all but a field's change, which only the
+    // program's writes can raise then) are left alone: no handler runs inside another one's
+    // box.
 
     // A field's text changed, typed by the user or set by the program.
     void changed(Control field);

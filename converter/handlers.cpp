@@ -118,7 +118,7 @@ void TForm1::changed(Control field) {
 
 void TForm1::exited(Control field) {
     // Closing the window moves the focus too; by then the table is saved and nothing more is.
-    if (ending_) {
+    if (ending_ || modal_box_up()) {
         return;
     }
     run_handler([&] {
@@ -131,22 +131,38 @@ void TForm1::exited(Control field) {
 }
 
 void TForm1::picked(int index) {
+    if (modal_box_up()) {
+        return;
+    }
     picked_entry_ = index;
     run_handler([&] { CB_currenciesChange(Control::CB_currencies); });
 }
 
 void TForm1::list_text_edited() {
+    if (modal_box_up()) {
+        return;
+    }
     picked_entry_.reset();
     run_handler([&] { CB_currenciesChange(Control::CB_currencies); });
 }
 
 bool TForm1::key_down(std::uint16_t virtual_key, ShiftState shift) {
     bool used = false;
+    if (modal_box_up()) {
+        return used;
+    }
     run_handler([&] { FormKeyDown(Control::none, virtual_key, shift, used); });
     return used;
 }
 
 bool TForm1::close_requested() {
+    // A close request or the end of the session that reaches the window through a box's own
+    // message loop would save from inside the handler that showed the box, which may have
+    // failed half-way (a refill that read only part of the table): the window stays, and the
+    // box's owner decides what follows.
+    if (modal_box_up()) {
+        return false;
+    }
     bool may_close = true;
     run_handler([&] { FormClose(Control::none, may_close); });
     return may_close;
@@ -191,6 +207,7 @@ std::optional<double> TForm1::read_number(Control field, double& variable) {
 // result of converting it; the amounts and the factor keep their values and are shown again
 // in place of what was typed.
 void TForm1::refuse_too_large(TooLarge what) {
+    const ModalBoxUp box;
     window_.warn(what == TooLarge::typed
                      ? "The number typed is too large. The amounts keep their previous values."
                      : "The result of the conversion is too large. "

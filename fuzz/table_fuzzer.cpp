@@ -45,7 +45,8 @@ std::string contents(const std::string& path) {
     return bytes.str();
 }
 
-// Reads records as start-up counts them; false when there are more than the limit.
+// Reads records as start-up counts them (blank lines after the last one are none); false when
+// there are more than the limit.
 bool read_all(const std::string& path, std::vector<CurrencyRecord>& records) {
     quillet::TextReader file;
     if (file.open(path) != 0) {
@@ -53,8 +54,9 @@ bool read_all(const std::string& path, std::vector<CurrencyRecord>& records) {
     }
     records.clear();
     do {
-        records.push_back(quillet::read_record(file, path));
-    } while (!file.eof() && records.size() <= quillet::table_limit);
+        const auto number = static_cast<std::int32_t>(records.size() + 1);
+        records.push_back(quillet::read_record(file, path, number));
+    } while (!file.at_end_of_records() && records.size() <= quillet::table_limit);
     return records.size() <= quillet::table_limit;
 }
 
@@ -82,8 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         quillet::record_count = static_cast<std::int32_t>(original.size());
         quillet::save_currency_table(0);
-    } catch (const quillet::Error&) {
-        // A factor beyond a double is refused before anything is written.
+    } catch (const quillet::RecordError&) {
+        // A factor that is not a number or lies beyond a double, or a zero byte, is refused
+        // before anything is written: no other value is ever saved in the user's place.
         require(contents(path) == input);
         return 0;
     }

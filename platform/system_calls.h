@@ -4,6 +4,7 @@
 // root, no tracer, and the same tests on every system, Wine included. In the program nothing
 // is ever injected.
 
+#include <cstdint>
 #include <functional>
 
 namespace quillet::platform {
@@ -26,5 +27,19 @@ FailureInjector set_failure_injector(FailureInjector injector);
 
 // The failure to inject into a call, or 0.
 int injected_failure(SystemCall call);
+
+// How a file that someone else holds for a moment is waited for: the time in milliseconds,
+// and a pause. The program uses the system's clock; a test installs its own, so that waiting
+// out a hold takes no real time and ends where the test says.
+struct RetryClock {
+    std::function<std::uint64_t()> now;
+    std::function<void(std::uint32_t milliseconds)> pause;
+};
+
+// Installs a clock; returns the one it replaces. One with empty functions is the system's.
+RetryClock set_retry_clock(RetryClock clock);
+
+std::uint64_t retry_clock_now();
+void retry_clock_pause(std::uint32_t milliseconds);
 
 }  // namespace quillet::platform

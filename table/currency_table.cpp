@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/cp1252.h"
 #include "base/error.h"
 #include "base/exit_codes.h"
 #include "base/locations.h"
@@ -28,9 +30,12 @@ std::int32_t record_count = 0;
 namespace {
 
 // The most bytes a record takes as written: three texts of at most 250 characters and the
-// factor's 23, each with its line end. A file longer than record_count of these cannot hold
-// what a save would write.
+// factor's 23, each with its line end. A file longer than this many records cannot hold what
+// a save would write.
 constexpr std::size_t longest_record = 3 * (short_text_limit + 2) + 23 + 2;
+
+constexpr std::string_view read_caption = "  Check while file read procedure";
+constexpr std::string_view write_caption = "  Check while file write procedure";
 
 void make_current(const CurrencyRecord& record) {
     left_currency_text = record.left_name;
@@ -50,21 +55,90 @@ void create_default_table() {
     guarded_close(file, config_file_name, true);
 }
 
+// The factor's text as it stands in the file, for a message: Windows-1252 bytes in UTF-8.
+std::string shown_text(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(byte));
+        if (c < 0x80) {
+            text.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return text;
+}
+
+[[noreturn, gnu::noinline]] void raise_record_error(std::string class_name, std::string problem,
+                                                    std::string_view file_name) {
+    const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
+    throw RecordError(std::move(class_name), std::move(problem), std::string(file_name), caller);
+}
+
+std::string factor_problem(std::string_view number, std::int32_t record, std::string_view what) {
+    return "Factor \"" + shown_text(number) + "\" of record " + std::to_string(record) + " " +
+           std::string(what);
+}
+
+// A number whose digits are not all zero but whose value is: it lies below the smallest
+// double, and writing 0 in its place would change the user's factor.
+bool vanished(std::string_view number, double value) {
+    if (value != 0) {
+        return false;
+    }
+    const auto exponent = number.find_first_of("Ee");
+    return number.substr(0, exponent).find_first_of("123456789") != std::string_view::npos;
+}
+
+// Reads records from the start of the file as start-up counts them: the end-of-data test
+// comes after each whole record, and blank lines after the last record are no record.
+// Stops one past the limit, which is enough to refuse, so a huge file cannot keep us reading.
+std::vector<CurrencyRecord> read_records(TextReader& file) {
+    std::vector<CurrencyRecord> records;
+    do {
+        records.push_back(
+            read_record(file, config_file_name, static_cast<std::int32_t>(records.size() + 1)));
+    } while (!file.at_end_of_records() && records.size() <= table_limit);
+    return records;
+}
+
 }  // namespace
 
-CurrencyRecord read_record(TextReader& file, std::string_view file_name) {
+RecordError::RecordError(std::string class_name, std::string problem, std::string file_name,
+                         const void* address)
+    : Error(std::move(class_name), problem + " in file " + file_name, address),
+      problem_(std::move(problem)),
+      file_name_(std::move(file_name)) {}
+
+CurrencyRecord read_record(TextReader& file, std::string_view file_name, std::int32_t number) {
     CurrencyRecord record;
     record.first_line = file.read_line();
     record.left_name = file.read_line();
     record.right_name = file.read_line();
-    const std::string number = file.read_number_text();
-    if (!number.empty()) {
-        // A number that breaks the syntax keeps its failure value: the digits read before it broke.
-        record.factor = parse_number(number).value;
-        if (std::isinf(record.factor)) {
-            raise_error("FactorRangeError", "Conversion factor " + number +
-                                                " out of range in file " + std::string(file_name));
+    const std::string text = file.read_number_text();
+    if (file.passed_zero_byte()) {
+        raise_record_error("RecordTextError",
+                           "Record " + std::to_string(number) + " holds a zero byte: not text",
+                           file_name);
+    }
+    if (!text.empty()) {
+        const ParsedNumber parsed = parse_number(text);
+        // Whatever value the program took instead (the digits before the text broke, 0, an
+        // infinity) would be written over the user's factor at the next save.
+        if (parsed.error_position != 0) {
+            raise_record_error("FactorSyntaxError", factor_problem(text, number, "is not a number"),
+                               file_name);
         }
+        if (std::isinf(parsed.value) || vanished(text, parsed.value)) {
+            raise_record_error("FactorRangeError", factor_problem(text, number, "is out of range"),
+                               file_name);
+        }
+        record.factor = parsed.value;
     }
     return record;
 }
@@ -81,15 +155,16 @@ void load_currency_table() {
         // permission, locked, a directory) would destroy the user's data.
         report_open_failure(code, config_file_name, true);
     } else {
-        CurrencyRecord last;
-        // Counting stops one past the limit: that is enough to refuse, and a huge file
-        // cannot keep the start waiting.
-        do {
-            ++record_count;
-            last = read_record(file, config_file_name);
-        } while (!file.eof() && record_count <= table_limit);
+        std::vector<CurrencyRecord> records;
+        try {
+            records = read_records(file);
+        } catch (const RecordError& error) {
+            file.close();
+            halt_with({std::string(read_caption), error.problem(), config_file_name, false});
+        }
         guarded_close(file, config_file_name, true);
-        make_current(last);
+        record_count = static_cast<std::int32_t>(records.size());
+        make_current(records.back());
     }
 
     if (record_count > table_limit) {
@@ -104,7 +179,7 @@ void read_currency_record(std::int32_t n) {
     // The current record changes only once the whole read has succeeded.
     CurrencyRecord record;
     for (std::int32_t i = 1; i <= n; ++i) {
-        record = read_record(file, config_file_name);
+        record = read_record(file, config_file_name, i);
     }
     guarded_close(file, config_file_name, true);
     if (n > 0) {
@@ -113,18 +188,36 @@ void read_currency_record(std::int32_t n) {
 }
 
 void save_currency_table(std::int32_t index) {
+    if (halting()) {
+        return;
+    }
     TextReader in;
     guarded_reset(in, config_file_name, true);
-    const auto count = static_cast<std::size_t>(std::max(record_count, 0));
-    in.keep_bytes(count * longest_record);
-    std::vector<CurrencyRecord> records;
-    records.reserve(count);
-    for (std::int32_t i = 1; i <= record_count; ++i) {
-        records.push_back(read_record(in, config_file_name));
+    in.keep_bytes(table_limit * longest_record);
+    const std::vector<CurrencyRecord> records = read_records(in);
+    if (in.error() != 0) {
+        guarded_close(in, config_file_name, true);
+    }
+    const auto count = static_cast<std::int32_t>(records.size());
+    // Another program may have changed the table since it was read. Every record it holds now
+    // is written back; but a pair has no other place than its own, and a record cut off to
+    // keep to the limit would be lost, so such a table is left as it is.
+    if (count > table_limit) {
+        in.close();
+        halt_with({std::string(write_caption), "  To many currencies in configfile",
+                   config_file_name, false});
+    }
+    if (index > count) {
+        in.close();
+        halt_with({std::string(write_caption),
+                   "Pair " + std::to_string(index) + " is no longer in the file, which now holds " +
+                       std::to_string(count) + (count == 1 ? " pair" : " pairs") +
+                       ": nothing was saved",
+                   config_file_name, false});
     }
 
     std::string content;
-    for (std::int32_t i = 1; i <= record_count; ++i) {
+    for (std::int32_t i = 1; i <= count; ++i) {
         const CurrencyRecord& stored = records[static_cast<std::size_t>(i - 1)];
         append_line(content, stored.first_line);
         if (i == index) {
@@ -137,6 +230,7 @@ void save_currency_table(std::int32_t index) {
             append_line(content, factor_text(stored.factor));
         }
     }
+    record_count = count;
     const bool unchanged = in.holds_exactly(content);
     guarded_close(in, config_file_name, true);
     if (unchanged) {

@@ -77,31 +77,58 @@ constexpr std::size_t max_transfer = std::size_t{1} << 30;
 constexpr DWORD kept_attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
                                   FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// A file someone else has open (a virus scanner, an indexer, another copy of the program
-// reading the table) makes a rename or delete fail for a moment; Windows reports that as a
-// sharing or lock violation, or as access denied when the other handle allows deleting.
+// How long a file that someone else holds is waited for before the failure is reported: a
+// virus scanner, an indexer or a sync client opens a file for a moment, and ending the program
+// for that would lose the user's edits; a hold that lasts is reported all the same.
+constexpr std::uint64_t hold_wait_ms = 2000;
+
+// A file someone else has open makes an open fail with a sharing violation while they hold it.
+// A rename or delete fails the same way, or with a lock violation, or with access denied when
+// the other handle allows deleting.
+bool is_held(DWORD code) {
+    return code == ERROR_SHARING_VIOLATION;
+}
+
 bool is_transient(DWORD code) {
     return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
            code == ERROR_ACCESS_DENIED;
 }
 
-// Runs a call that fails with GetLastError() set, a few more times while the failure looks
-// transient: five attempts over at most 150 ms, so a file that stays in use is reported
-// quickly. 0 on success, otherwise the last error.
+// Runs a call that fails with GetLastError() set, again and again while its failure is one
+// that `waits_out` holds for a passing hold, for about two seconds: first after 10 ms, then
+// doubling to at most a quarter of a second between tries. 0 on success, otherwise the last
+// error.
 template <typename Call>
-int with_retries(Call call) {
-    DWORD wait = 10;
-    for (int attempt = 1;; ++attempt) {
+int with_retries(Call call, bool (*waits_out)(DWORD) = is_transient) {
+    const std::uint64_t start = retry_clock_now();
+    std::uint32_t wait = 10;
+    for (;;) {
         if (call()) {
             return 0;
         }
         const DWORD code = ::GetLastError();
-        if (attempt == 5 || !is_transient(code)) {
+        const std::uint64_t waited = retry_clock_now() - start;
+        if (!waits_out(code) || waited >= hold_wait_ms) {
             return static_cast<int>(code);
         }
-        ::Sleep(wait);
-        wait *= 2;
+        retry_clock_pause(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, hold_wait_ms - waited)));
+        wait = std::min<std::uint32_t>(wait * 2, 250);
     }
+}
+
+// Opens a file, waiting out a passing hold of someone else's.
+HANDLE open_waiting(const std::wstring& path, DWORD access, DWORD share) {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const int code = with_retries(
+        [&] {
+            file = ::CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        },
+        is_held);
+    ::SetLastError(static_cast<DWORD>(code));
+    return file;
 }
 
 // Where the directory part of a path ends: after its last backslash, slash or drive colon,
@@ -297,8 +324,7 @@ int InputFile::open(const std::string& path) {
     }
     // Sharing reading only: others may read along, nobody may write while we read, and the
     // open fails with a sharing violation when someone already holds the file for writing.
-    const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = open_waiting(name, GENERIC_READ, FILE_SHARE_READ);
     if (file == INVALID_HANDLE_VALUE) {
         return last_error();
     }
@@ -371,8 +397,7 @@ int ReplacementFile::open(const std::string& path) {
     // lock on POSIX systems, the hold does not keep the file from being renamed or deleted.
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     const HANDLE lock =
-        ::CreateFileW(to_utf16(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        open_waiting(to_utf16(target_), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE);
     if (lock != INVALID_HANDLE_VALUE) {
         lock_ = stored(lock);
         // A device or a pipe is never replaced by a file.

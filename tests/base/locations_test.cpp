@@ -32,9 +32,21 @@ TEST(LocationsTest, DirectoryOfExecutableOnPosix) {
     EXPECT_EQ(directory_of_executable("/usr/lib/quillet/quillet", posix_separator),
               "/usr/lib/quillet");
     EXPECT_EQ(directory_of_executable("/quillet", posix_separator), "");
-    // Only the first 250 characters of a long path are looked at.
-    const std::string deep = "/" + std::string(244, 'd') + "/abcdefghij/quillet";
-    EXPECT_EQ(directory_of_executable(deep, posix_separator), "/" + std::string(244, 'd'));
+}
+
+TEST(LocationsTest, LongProgramDirectoryIsTakenWhole) {
+    // A folder name of 141 characters, most of them two bytes in UTF-8: 276 bytes. Cut short,
+    // the directory would name a folder where the document and the icon are not.
+    std::string folder;
+    for (int i = 0; i < 135; ++i) {
+        folder += "\xC3\xA4";  // a-umlaut
+    }
+    folder += "-Kurse/";
+    const std::string directory = "/opt/" + folder + std::string(244, 'd');
+    EXPECT_EQ(directory_of_executable(directory + "/quillet", posix_separator), directory);
+    EXPECT_EQ(directory_of_executable("C:\\" + std::string(300, 'p') + "\\quillet.exe",
+                                      windows_separator),
+              "C:\\" + std::string(300, 'p'));
 }
 
 TEST(LocationsTest, JoinPath) {
@@ -42,8 +54,9 @@ TEST(LocationsTest, JoinPath) {
     EXPECT_EQ(join_path("dir", "quillet.cfg"), "dir" + sep + "quillet.cfg");
     // The separator is added even after one: the root gives two in a row.
     EXPECT_EQ(join_path(sep, "quillet.cfg"), sep + sep + "quillet.cfg");
-    EXPECT_EQ(join_path(std::string(245, 'd'), "quillet.cfg").size(), 250u);
-    EXPECT_EQ(join_path(std::string(245, 'd'), "quillet.ico", 255).size(), 255u);
+    // Whole, however long: the document's and the icon's paths in a deep program folder.
+    EXPECT_EQ(join_path(std::string(245, 'd'), "quillet.doc"),
+              std::string(245, 'd') + sep + "quillet.doc");
 }
 
 TEST(LocationsTest, FirstArgument) {

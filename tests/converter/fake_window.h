@@ -41,7 +41,12 @@ class FakeWindow : public ConverterWindow {
         list_text = index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "";
     }
     void set_list_text(std::string_view text) override { list_text = text; }
-    void warn(std::string_view message) override { warnings.emplace_back(message); }
+    void warn(std::string_view message) override {
+        warnings.emplace_back(message);
+        if (while_warning) {
+            while_warning();
+        }
+    }
     void quit() override { ++quits; }
 
     // ---- What a person does.
@@ -93,6 +98,8 @@ class FakeWindow : public ConverterWindow {
     int program_writes = 0;
     // Called before each program write, to act at a chosen moment of a redisplay.
     std::function<void(Control)> on_program_write;
+    // Called while the warning box is up: what the system delivers through the box's loop.
+    std::function<void()> while_warning;
 
   private:
     void write(Control field, std::string_view content) {

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/error_report.h"
 #include "base/locations.h"
+#include "checkproc/check_message.h"
 #include "converter/display.h"
 #include "converter/fake_window.h"
 #include "converter/form1.h"
@@ -45,8 +49,12 @@ class Converter {
     explicit Converter(const std::string& table) {
         test::reset_shared_state();
         config_file_name = dir.write("quillet.cfg", table);
-        previous_presenter = set_error_presenter(
-            [this](const ErrorReport& report) { error_reports.push_back(report.text); });
+        previous_presenter = set_error_presenter([this](const ErrorReport& report) {
+            error_reports.push_back(report.text);
+            if (while_error_report) {
+                while_error_report();
+            }
+        });
         load_currency_table();
         form = std::make_unique<TForm1>(window);
         fill_currency_list();
@@ -67,6 +75,8 @@ class Converter {
     test::TempDir dir;
     test::CheckRecorder check_dialog;
     std::vector<std::string> error_reports;
+    // Called while an error report is up.
+    std::function<void()> while_error_report;
     FakeWindow window;
     std::unique_ptr<TForm1> form;
 
@@ -395,6 +405,82 @@ TEST(HandlersTest, FailedRefillPutsTheRecordBack) {
     EXPECT_EQ(converter.shown(left_name), "Euro");
     EXPECT_EQ(converter.shown(right_name), "USD");
     EXPECT_EQ(converter.shown(factor_field), "7.00000");
+}
+
+// What the front-ends deliver to the window while one of the program's boxes is up: the box's
+// own message loop passes on a close request (a click on the close box cannot come then, but
+// taskkill's can), the end of the session, a pick posted before the box came up.
+void everything_a_box_lets_through(Converter& converter) {
+    EXPECT_FALSE(converter.window.close());
+    EXPECT_FALSE(converter.window.press(key_x, {false, true, false}));
+    converter.window.pick(1);
+    converter.window.edit_list_text("x");
+    converter.window.move_focus(right_name);
+    converter.window.move_focus(left_name);
+}
+
+TEST(HandlersTest, NoHandlerRunsInsideABox) {
+    const std::string table = pair_with_factor("2") + record("CHF", "SEK", "5");
+    Converter converter(table);
+    converter.window.type(left_name, "ECU");
+    converter.window.move_focus(left_amount);
+    const std::string saved = converter.table();
+    converter.window.type(left_name, "Euro");
+
+    int boxes = 0;
+    const auto inside = [&] {
+        ++boxes;
+        const std::string before = converter.table();
+        everything_a_box_lets_through(converter);
+        EXPECT_EQ(converter.table(), before);
+        EXPECT_EQ(converter.window.quits, 0);
+        EXPECT_EQ(current_record, 1);
+    };
+    // The warning of a number too large.
+    converter.window.while_warning = inside;
+    converter.window.paste(left_amount, "1e999");
+    // The report of a table another program broke.
+    converter.window.move_focus(left_amount);
+    converter.write_table(record("ECU", "USD", factor_text(2)) + record("GBP", "JPY", "1e999"));
+    converter.while_error_report = inside;
+    converter.window.pick(1);
+    ASSERT_EQ(boxes, 2);
+
+    // Once the box is closed, the window handles its events again.
+    converter.window.while_warning = nullptr;
+    converter.while_error_report = nullptr;
+    converter.write_table(saved);
+    EXPECT_TRUE(converter.window.close());
+    EXPECT_EQ(converter.window.quits, 1);
+    EXPECT_EQ(converter.table(), record("Euro", "USD", factor_text(2)) +
+                                     record("GBP", "JPY", factor_text(3)) +
+                                     record("CHF", "SEK", factor_text(5)));
+}
+
+TEST(HandlersDeathTest, NothingIsSavedOnTheWayToExitCode3) {
+    const std::string table = pair_with_factor("2") + record("CHF", "SEK", "5");
+    Converter converter(table);
+    converter.window.pick(1);
+    converter.window.type(left_name, "Pound");
+    // The table cannot be read when the name field is left: the check dialog comes up, and
+    // the program will end with exit code 3. While it is up the table is back, and all the
+    // front-ends can pass on arrives.
+    std::filesystem::remove(config_file_name);
+    std::filesystem::create_directory(config_file_name);
+    const auto inside = [&](const CheckMessage& message) {
+        std::fprintf(stderr, "%s\n", message.caption.c_str());
+        std::filesystem::remove(config_file_name);
+        converter.write_table(table);
+        everything_a_box_lets_through(converter);
+        save_currency_table(current_record);
+        std::fprintf(stderr, "table %s\n", converter.table() == table ? "kept" : "changed");
+    };
+    EXPECT_EXIT(
+        {
+            set_check_presenter(inside);
+            converter.window.move_focus(right_name);
+        },
+        testing::ExitedWithCode(3), "^  Check while file open procedure\ntable kept\n$");
 }
 
 }  // namespace

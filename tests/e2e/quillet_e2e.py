@@ -464,16 +464,17 @@ class QuilletTestCase(unittest.TestCase):
             shutil.copy2(self.binary.parent / name, directory / name)
         return directory / self.binary.name
 
-    def start(self, *arguments, cwd=None, binary=None):
-        env = dict(self.x.env, XDG_RUNTIME_DIR=str(self.runtime_dir), QT_QPA_PLATFORM="xcb")
+    def start(self, *arguments, cwd=None, binary=None, env=None):
+        env = dict(self.x.env, XDG_RUNTIME_DIR=str(self.runtime_dir), QT_QPA_PLATFORM="xcb",
+                   **(env or {}))
         # Sanitizer settings (ASAN_OPTIONS and friends) come along from our own environment.
         program = Program(binary or self.binary, arguments, cwd or self.start_dir, env,
                           self.work / f"program-{len(self.programs)}.log")
         self.programs.append(program)
         return program
 
-    def start_main_window(self, *arguments, cwd=None, binary=None):
-        program = self.start(*arguments, cwd=cwd, binary=binary)
+    def start_main_window(self, *arguments, cwd=None, binary=None, env=None):
+        program = self.start(*arguments, cwd=cwd, binary=binary, env=env)
         window = wait_until(lambda: self._main_window_or_exit(program), START_TIMEOUT,
                             "the main window")
         self.x.focus(window)

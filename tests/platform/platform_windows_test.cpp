@@ -10,11 +10,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include "base/locations.h"
 #include "platform/command_line.h"
 #include "platform/platform.h"
+#include "platform/system_calls.h"
 #include "platform/windows/utf16.h"
 #include "test_support.h"
 
@@ -78,6 +81,34 @@ class ForeignHandle {
 
   private:
     HANDLE handle_;
+};
+
+// The clock the waits for a held file go by, for the length of a test: a pause moves it on at
+// once, with no real waiting, and the test may act at the moment it has reached.
+class FakeRetryClock {
+  public:
+    explicit FakeRetryClock(std::function<void(std::uint64_t now)> at_pause = {})
+        : at_pause_(std::move(at_pause)),
+          previous_(set_retry_clock({[this] { return now_; },
+                                     [this](std::uint32_t milliseconds) {
+                                         now_ += milliseconds;
+                                         ++pauses_;
+                                         if (at_pause_) {
+                                             at_pause_(now_);
+                                         }
+                                     }})) {}
+    ~FakeRetryClock() { set_retry_clock(previous_); }
+    FakeRetryClock(const FakeRetryClock&) = delete;
+    FakeRetryClock& operator=(const FakeRetryClock&) = delete;
+
+    std::uint64_t waited() const { return now_; }
+    int pauses() const { return pauses_; }
+
+  private:
+    std::uint64_t now_ = 0;
+    int pauses_ = 0;
+    std::function<void(std::uint64_t)> at_pause_;
+    RetryClock previous_;
 };
 
 // Puts the current directory back however a test ends.
@@ -258,6 +289,7 @@ TEST(WindowsInputFileTest, OtherProgramsHoldingTheFileAreKeptOut) {
         // Someone else holds the file for writing: a sharing violation, not a half-read table.
         ForeignHandle writer(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(writer.held());
+        const FakeRetryClock clock;
         InputFile file;
         EXPECT_EQ(file.open(table), ERROR_SHARING_VIOLATION);
         EXPECT_FALSE(file.is_open());
@@ -272,6 +304,74 @@ TEST(WindowsInputFileTest, OtherProgramsHoldingTheFileAreKeptOut) {
     EXPECT_FALSE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
     writer.discard();
     EXPECT_TRUE(ForeignHandle(table, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).held());
+}
+
+TEST(WindowsSharingTest, ShortHoldIsWaitedOut) {
+    // A scanner or an indexer has the table open for writing for half a second, while the
+    // table is opened to be read and to be replaced.
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    for (const bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "reading" : "replacing");
+        ForeignHandle scanner(table, GENERIC_WRITE, FILE_SHARE_READ);
+        ASSERT_TRUE(scanner.held());
+        const FakeRetryClock clock([&](std::uint64_t now) {
+            if (now >= 500) {
+                scanner.release();
+            }
+        });
+        if (reading) {
+            InputFile file;
+            EXPECT_EQ(file.open(table), 0);
+        } else {
+            ReplacementFile file;
+            ASSERT_EQ(file.open(table), 0);
+            ASSERT_EQ(file.write("new", 3), 0);
+            EXPECT_EQ(file.commit(), 0);
+        }
+        EXPECT_GE(clock.waited(), 500u);
+        EXPECT_LT(clock.waited(), 1000u);
+    }
+    EXPECT_EQ(read_file(table), "new");
+}
+
+TEST(WindowsSharingTest, HoldThatLastsIsReportedAfterTwoSeconds) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    ForeignHandle editor(table, GENERIC_WRITE, FILE_SHARE_READ);
+    ASSERT_TRUE(editor.held());
+    {
+        const FakeRetryClock clock;
+        InputFile file;
+        EXPECT_EQ(file.open(table), ERROR_SHARING_VIOLATION);
+        EXPECT_EQ(clock.waited(), 2000u);
+        // Tries come closer at first and at most a quarter of a second apart.
+        EXPECT_GE(clock.pauses(), 9);
+        EXPECT_LE(clock.pauses(), 16);
+    }
+    {
+        const FakeRetryClock clock;
+        ReplacementFile file;
+        EXPECT_EQ(file.open(table), ERROR_SHARING_VIOLATION);
+        EXPECT_FALSE(file.is_open());
+        EXPECT_EQ(clock.waited(), 2000u);
+    }
+    editor.release();
+    EXPECT_EQ(read_file(table), "old");
+    EXPECT_EQ(files_in(dir), 1u);
+}
+
+TEST(WindowsSharingTest, OtherFailuresAreReportedAtOnce) {
+    TempDir dir;
+    const FakeRetryClock clock;
+    InputFile reader;
+    EXPECT_EQ(reader.open(dir.path("missing")), ERROR_FILE_NOT_FOUND);
+    const std::string table = dir.write("t", "old");
+    ASSERT_TRUE(::SetFileAttributesW(to_utf16(table).c_str(), FILE_ATTRIBUTE_READONLY));
+    ReplacementFile writer;
+    EXPECT_EQ(writer.open(table), ERROR_ACCESS_DENIED);
+    ::SetFileAttributesW(to_utf16(table).c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(clock.pauses(), 0);
 }
 
 TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
@@ -377,8 +477,10 @@ TEST(WindowsReplacementFileTest, TableHeldByAnotherProgramFailsTheCommitCleanly)
     ForeignHandle reader(table, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(reader.held());
 
+    const FakeRetryClock clock;
     const int code = file.commit();
     EXPECT_TRUE(code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED) << code;
+    EXPECT_EQ(clock.waited(), 2000u);
     EXPECT_FALSE(file.is_open());
     reader.release();
     EXPECT_EQ(read_file(table), "old");

@@ -22,7 +22,7 @@ const QColor yellow(255, 255, 0);
 
 std::string eight_records() {
     std::string table = record("NLG", "EUR", "0.45378") +
-                        record("Deutsche Mark", "Euro", "1.95583") + record("DEM", "NLG", "1,12");
+                        record("Deutsche Mark", "Euro", "1.95583") + record("DEM", "NLG", "1.12");
     for (int i = 0; i < 5; ++i) {
         table += record(" ??", " ??", "0");
     }

@@ -50,12 +50,20 @@ TEST_F(CurrencyTableTest, CountsRecordsAndKeepsTheLast) {
         {"empty file", "", 1, "", 0},
         {"three records", three, 3, "L3", 3},
         {"no line end after the last factor", three.substr(0, three.size() - 2), 3, "L3", 3},
-        {"trailing empty line", three + "\r\n", 4, "", 0},
-        {"trailing blank lines", three + "\r\n  \r\n\r\n", 4, "  ", 0},
+        // Blank lines after the last record are no record; before another one, they are its
+        // first lines.
+        {"trailing empty line", three + "\r\n", 3, "L3", 3},
+        {"trailing blank lines", three + "\r\n  \r\n\r\n  ", 3, "L3", 3},
+        {"trailing blanks before a byte 26", three + "  \r\n\x1A" + "x", 3, "L3", 3},
+        {"blank lines before a record", table_of(2) + "\r\n  \r\nX\r\n5\r\n", 3, "  ", 5},
+        {"long blank stretch before a record",
+         table_of(1) + std::string(5000, ' ') + "\r\n" + std::string(300, ' ') +
+             "\r\n\r\n\r\n\n\r" + std::string(5000, ' ') + "7\r\n",
+         2, std::string(250, ' '), 7},
+        {"only blank lines", "\r\n \r\n", 1, " ", 0},
         {"partial last record", table_of(2) + "----\r\nL3\r\n", 3, "L3", 0},
         {"byte 26 ends the data", table_of(2) + "\x1A" + table_of(5), 2, "L2", 2},
         {"lines ending in LF alone", three_lf, 3, "L3", 3},
-        {"decimal comma reads up to the comma", "-\r\nA\r\nB\r\n1,5\r\n", 1, "A", 1},
         {"text after the factor", "-\r\nA\r\nB\r\n  2.5 per unit\r\n", 1, "A", 2.5},
     };
     for (const Counting& c : cases) {
@@ -72,6 +80,10 @@ TEST_F(CurrencyTableTest, CountsRecordsAndKeepsTheLast) {
 
 TEST_F(CurrencyTableTest, HundredRecordsLoad) {
     use_table(table_of(100));
+    load_currency_table();
+    EXPECT_EQ(record_count, 100);
+    // A blank line after them counts neither for the list nor for the limit.
+    use_table(table_of(100) + "\r\n");
     load_currency_table();
     EXPECT_EQ(record_count, 100);
 }
@@ -97,20 +109,101 @@ TEST_F(CurrencyTableTest, UnreadableTableIsReportedNotReplaced) {
     EXPECT_TRUE(std::filesystem::is_directory(config_file_name));
 }
 
-TEST_F(CurrencyTableTest, FactorBeyondDoubleIsAnError) {
-    const std::string bytes = table_of(2) + "-\r\nA\r\nB\r\n1e999\r\n";
-    use_table(bytes);
-    try {
-        load_currency_table();
-        FAIL() << "no error raised";
-    } catch (const Error& error) {
-        EXPECT_EQ(error.class_name(), "FactorRangeError");
-        EXPECT_NE(std::string(error.what()).find(config_file_name), std::string::npos);
-    }
+// A table with record 2 as given: the first pair is the user's rate of the report.
+std::string with_second_record(const std::string& record) {
+    return "-\r\nDEM\r\nEUR\r\n0.5112918811962\r\n" + record + table_of(1);
+}
 
-    record_count = 3;
-    EXPECT_THROW(save_currency_table(1), Error);
-    EXPECT_EQ(table(), bytes);
+// A UTF-16 text, as an editor's "Unicode" saves it: little-endian with its byte-order mark.
+std::string utf16_of(std::string_view text) {
+    std::string wide = "\xFF\xFE";
+    for (const char c : text) {
+        wide.push_back(c);
+        wide.push_back('\0');
+    }
+    return wide;
+}
+
+TEST_F(CurrencyTableTest, RecordThatCannotBeTakenAsItStandsIsReportedAtLoad) {
+    struct Case {
+        std::string bytes;
+        std::string problem;
+    };
+    const std::string shipped_document = read_file(QUILLET_DOC_PATH);
+    const Case cases[] = {
+        {with_second_record("-\r\nA\r\nB\r\nabc\r\n"),
+         "Factor \"abc\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n0,5112918811962\r\n"),
+         "Factor \"0,5112918811962\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\nNan\r\n"),
+         "Factor \"Nan\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n+Inf\r\n"),
+         "Factor \"\\+Inf\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n0x10\r\n"),
+         "Factor \"0x10\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n-\r\n"), "Factor \"-\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n1.5.3\r\n"),
+         "Factor \"1\\.5\\.3\" of record 2 is not a number"},
+        // Shown as the characters they are in the table's code page.
+        {with_second_record("-\r\nA\r\nB\r\n\x80\xE9\r\n"),
+         "Factor \"\xE2\x82\xAC\xC3\xA9\" of record 2 is not a number"},
+        {with_second_record("-\r\nA\r\nB\r\n1e999\r\n"),
+         "Factor \"1e999\" of record 2 is out of range"},
+        {with_second_record("-\r\nA\r\nB\r\n-1e-400\r\n"),
+         "Factor \"-1e-400\" of record 2 is out of range"},
+        {with_second_record(std::string("-\r\nA\0\r\nB\r\n1\r\n", 13)),
+         "Record 2 holds a zero byte: not text"},
+        // Files that are no table: the user guide, the program's icon, a UTF-16 table.
+        {shipped_document, "Factor \"Quillet\" of record 1 is not a number"},
+        {read_file(QUILLET_ICO_PATH), "Record 1 holds a zero byte: not text"},
+        {utf16_of("------------\r\nDEM\r\nEUR\r\n0.5\r\n"), "Record 1 holds a zero byte: not text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        use_table(c.bytes);
+        // (On Windows the death test's child makes a directory of its own.)
+        EXPECT_EXIT(load_currency_table(), testing::ExitedWithCode(3),
+                    "^  Check while file read procedure\n" + c.problem + "\n.*quillet\\.cfg\n$");
+        EXPECT_EQ(table(), c.bytes);
+    }
+}
+
+TEST_F(CurrencyTableTest, FactorTextsThatAreNumbersLoad) {
+    // A blank and more text after the number, an exponent, a value that only just fits.
+    const std::string bytes =
+        with_second_record("-\r\nA\r\nB\r\n  2.5 EUR per DEM\r\n") + "-\r\nC\r\nD\r\n1e-320\r\n";
+    use_table(bytes);
+    load_currency_table();
+    EXPECT_EQ(record_count, 4);
+    EXPECT_EQ(conversie_factor, 1e-320);
+    read_currency_record(2);
+    EXPECT_EQ(conversie_factor, 2.5);
+}
+
+TEST_F(CurrencyTableTest, RecordBrokenWhileRunningStopsReadingAndSaving) {
+    // Another program broke the table after start-up: neither reading nor saving goes on with
+    // it, and the table keeps its bytes.
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", "Factor \"abc\" of record 2 is not a number"},
+        {"1e999", "Factor \"1e999\" of record 2 is out of range"},
+        {std::string("1\0", 2), "Record 2 holds a zero byte: not text"},
+    };
+    for (const auto& [broken, problem] : cases) {
+        SCOPED_TRACE(problem);
+        const std::string bytes = with_second_record("-\r\nA\r\nB\r\n" + broken + "\r\n");
+        use_table(bytes);
+        record_count = 3;
+        try {
+            read_currency_record(3);
+            FAIL() << "no error raised";
+        } catch (const RecordError& error) {
+            EXPECT_EQ(error.problem(), problem);
+            EXPECT_EQ(error.file_name(), config_file_name);
+            EXPECT_EQ(std::string(error.what()), problem + " in file " + config_file_name);
+        }
+        EXPECT_THROW(save_currency_table(1), RecordError);
+        EXPECT_EQ(table(), bytes);
+    }
 }
 
 TEST_F(CurrencyTableTest, ReadRecord) {
@@ -158,19 +251,71 @@ TEST_F(CurrencyTableTest, SaveReplacesOnlyTheCurrentRecord) {
 
 TEST_F(CurrencyTableTest, SaveBringsTheFileIntoTheWrittenForm) {
     const std::string long_name(300, 'n');
-    use_table("first\nA\n" + long_name + "\n1.5\n  \n\n");
+    use_table("first\nA\n" + long_name + "\n1.5\n-\nB\n  \n\n");
     load_currency_table();
     ASSERT_EQ(record_count, 2);
     save_currency_table(0);
+    // The blank lines after the last record are gone; the partial record is written whole.
     EXPECT_EQ(table(), "first\r\nA\r\n" + long_name.substr(0, 250) + "\r\n" + factor_text(1.5) +
-                           "\r\n  \r\n\r\n\r\n" + factor_text(0) + "\r\n");
+                           "\r\n-\r\nB\r\n  \r\n" + factor_text(0) + "\r\n");
+}
 
-    // A table that lost records meanwhile is written out in full, with empty records.
-    use_table(table_of(1));
-    record_count = 3;
-    save_currency_table(5);
-    EXPECT_EQ(table(), table_of(1) + "\r\n\r\n\r\n" + factor_text(0) + "\r\n\r\n\r\n\r\n" +
-                           factor_text(0) + "\r\n");
+TEST_F(CurrencyTableTest, SaveWritesEveryRecordTheTableHoldsNow) {
+    const std::string three = table_of(3);
+    const std::string edited_second = "------------\r\nDEM\r\nEUR\r\n" + factor_text(0.5) + "\r\n";
+    struct Case {
+        const char* name;
+        std::string now;  // what another program left in the table after start-up
+        std::int32_t index;
+        std::string written;
+        std::int32_t count;
+    };
+    const Case cases[] = {
+        {"a pair added", three + "-\r\nNEW\r\nPAIR\r\n4\r\n", 2,
+         table_of(1) + edited_second + table_of(3).substr(table_of(2).size()) +
+             "-\r\nNEW\r\nPAIR\r\n" + factor_text(4) + "\r\n",
+         4},
+        {"a pair removed", table_of(2), 2, table_of(1) + edited_second, 2},
+        {"no pair on show, grown to the limit", table_of(100), 0, table_of(100), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use_table(three);
+        load_currency_table();
+        use_table(c.now);
+        left_currency_text = "DEM";
+        right_currency_text = "EUR";
+        conversie_factor = 0.5;
+        save_currency_table(c.index);
+        EXPECT_EQ(table(), c.written);
+        EXPECT_EQ(record_count, c.count);
+    }
+}
+
+TEST_F(CurrencyTableTest, SaveLeavesATableWithoutThePairsPlaceOrBeyondTheLimit) {
+    // Writing the pair elsewhere, inventing the records before its place or cutting records
+    // off would each lose or falsify data: the table stays as it is, and the program ends.
+    struct Case {
+        std::string now;
+        std::int32_t index;
+        std::string message;
+    };
+    const Case cases[] = {
+        {table_of(2), 3,
+         "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"},
+        {"", 2, "Pair 2 is no longer in the file, which now holds 1 pair: nothing was saved"},
+        {table_of(101), 1, "  To many currencies in configfile"},
+        {table_of(101), 0, "  To many currencies in configfile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        use_table(c.now);
+        record_count = 3;
+        left_currency_text = "DEM";
+        EXPECT_EXIT(save_currency_table(c.index), testing::ExitedWithCode(3),
+                    "^  Check while file write procedure\n" + c.message + "\n.*quillet\\.cfg\n$");
+        EXPECT_EQ(table(), c.now);
+    }
 }
 
 TEST_F(CurrencyTableTest, FirstSaveOfPlaceholdersGivesTheWrittenForm) {

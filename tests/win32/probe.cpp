@@ -15,6 +15,8 @@
 //   rect             "left top right bottom client-left client-top" of the converter window
 //   place ID         "left top right bottom" of a control in the window's client area
 //   close            asks the converter window to close (WM_CLOSE), as its close box does
+//   endsession       ends the session under the converter window, as a log-off does:
+//                    WM_QUERYENDSESSION, then WM_ENDSESSION; prints the window's answer
 //   resources PATH   "product version|file description|icons" of an executable's resources
 //   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
 
@@ -321,6 +323,15 @@ int wmain(int argc, wchar_t** argv) {
             const HWND window = main_window();
             print(window != nullptr && ::PostMessageW(window, WM_CLOSE, 0, 0) ? L"closing"
                                                                               : L"(no window)");
+        } else if (command == "endsession") {
+            const HWND window = main_window();
+            if (window == nullptr) {
+                print(L"(no window)");
+            } else {
+                const LRESULT agreed = ask(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+                ask(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+                print(agreed != 0 ? L"ended" : L"refused");
+            }
         } else if (command == "resources" && has_operand) {
             print(resources(arguments[++i]));
         } else if (command == "hold" && i + 2 < arguments.size()) {

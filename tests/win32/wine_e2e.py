@@ -102,18 +102,19 @@ class WineTestCase(unittest.TestCase):
             shutil.copy2(self.build / name, folder / name)
         return folder / "quillet.exe"
 
-    def start(self, *arguments, binary=None, cwd=None):
+    def start(self, *arguments, binary=None, cwd=None, env=None):
         log = open(self.work / f"program-{len(self.programs)}.log", "wb")
         program = subprocess.Popen(["wine", str(binary or self.exe), *arguments],
-                                   cwd=cwd or self.start_dir, env=self.env,
+                                   cwd=cwd or self.start_dir,
+                                   env=dict(self.env, **(env or {})),
                                    stdin=subprocess.DEVNULL, stdout=log,
                                    stderr=subprocess.STDOUT)
         self.programs.append((program, log))
         return program
 
-    def start_main_window(self, *arguments, binary=None, cwd=None):
+    def start_main_window(self, *arguments, binary=None, cwd=None, env=None):
         """Starts the program and waits until its window has the focus in the left amount."""
-        program = self.start(*arguments, binary=binary, cwd=cwd)
+        program = self.start(*arguments, binary=binary, cwd=cwd, env=env)
 
         def ready():
             if program.poll() is not None:

@@ -1,0 +1,197 @@
+"""The table as the user left it, whatever else touches it: a factor that is no number and a
+file that is no table are refused, not rewritten; pairs another program adds stay; nothing is
+saved from inside a box; blank lines at the end are no pair. And the program's own folder and
+user guide: a long folder name, and what the guide says of the backward conversion."""
+
+import fcntl
+import re
+import shutil
+import unittest
+
+from quillet_e2e import (LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_TITLE, MESSAGE, OPEN_FAILURE,
+                         RIGHT_AMOUNT, QuilletTestCase, crlf, record)
+from test_start import numbered_table, saved_numbered_table
+
+READ_FAILURE = "  Check while file read procedure"
+WRITE_FAILURE = "  Check while file write procedure"
+
+TABLE = record("Euro zone", "EUR", "USD", "2") + record("Britain", "GBP", "JPY", "150")
+
+
+def utf16(text):
+    """A text as an editor's "Unicode" saves it: UTF-16, little-endian, with its mark."""
+    return "\ufeff".encode("utf-16-le") + text.encode("utf-16-le")
+
+
+class TablesThatCannotBeTakenAsTheyStand(QuilletTestCase):
+    """Refused at start with the check dialog and exit code 3, and left as they are."""
+
+    def test_factor_that_is_no_number_and_files_that_are_no_table(self):
+        program_dir = self.binary.parent
+        cases = [
+            # The user's rate and a factor that is no number: both would have become 0.
+            ("rates.cfg", record("-", "DEM", "EUR", "0,5112918811962") +
+             record("-", "ATS", "EUR", "abc")),
+            ("nan.cfg", record("-", "DEM", "EUR", "Nan")),
+            ("tiny.cfg", record("-", "DEM", "EUR", "1e-400")),
+            ("unicode.cfg", utf16("------------\r\nDEM\r\nEUR\r\n0.5112918811962\r\n")),
+            # The program's own user guide and icon, named as the table by mistake.
+            ("quillet.doc", (program_dir / "quillet.doc").read_bytes()),
+            ("quillet.ico", (program_dir / "quillet.ico").read_bytes()),
+        ]
+        for name, content in cases:
+            with self.subTest(name):
+                path = self.start_dir / name
+                path.write_bytes(content)
+                program = self.start(name)
+                self.x.wait_for_window(READ_FAILURE)
+                self.shot(name)
+                self.answer_dialog(READ_FAILURE)
+                self.assert_exit(program, 3)
+                self.assertEqual(path.read_bytes(), content)
+        self.assert_windows_seen([READ_FAILURE] * len(cases))
+
+    def test_text_after_the_factor_keeps_its_reading(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("-", "DEM", "EUR", "1.95583 DEM per EUR"))
+        program, _ = self.start_main_window()
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), record("-", "DEM", "EUR", " 1.95583000000000E+0000"))
+
+
+class TableChangedByAnotherProgram(QuilletTestCase):
+    """A save writes every pair the table holds at that moment, or, when the pair on show has
+    lost its place or the table has grown past 100 pairs, nothing at all."""
+
+    def test_pair_added_meanwhile_is_kept(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(numbered_table(3))
+        program, _ = self.start_main_window()
+        with table.open("ab") as appending:
+            appending.write(record("pair 4", "L4", "R4", "4"))
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), saved_numbered_table(4))
+
+    def test_place_lost_or_table_too_long(self):
+        table = self.start_dir / "quillet.cfg"
+        cases = [("place lost", numbered_table(2)), ("101 pairs", numbered_table(101))]
+        for label, now in cases:
+            with self.subTest(label):
+                table.write_bytes(numbered_table(3))
+                program, window = self.start_main_window()
+                # Pair 3 on show, picked with the keyboard.
+                self.click_field(window, LIST_TEXT)
+                self.x.key("Down", "Down")
+                self.assertEqual(self.read_field(window, LEFT_NAME), "L3")
+                table.write_bytes(now)
+                self.x.key("alt+x")
+                self.x.wait_for_window(WRITE_FAILURE)
+                self.shot(label)
+                self.answer_dialog(WRITE_FAILURE)
+                self.assert_exit(program, 3)
+                self.assertEqual(table.read_bytes(), now)
+        self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE] * len(cases))
+
+
+class BlankLinesAfterTheLastPair(QuilletTestCase):
+    def test_blank_lines_are_no_pair(self):
+        table = self.start_dir / "quillet.cfg"
+        for count in (100, 8):
+            with self.subTest(pairs=count):
+                table.write_bytes(numbered_table(count) + crlf("", "  "))
+                program, _ = self.start_main_window()
+                self.x.key("alt+x")
+                self.assert_exit(program, 0)
+                self.assertEqual(table.read_bytes(), saved_numbered_table(count))
+        self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE])
+
+
+class BoxUp(QuilletTestCase):
+    """While the check dialog of a failed open is up, the program is on its way to exit code
+    3: a close from the window manager or the end of the session saves nothing."""
+
+    def test_close_and_session_end_while_the_open_failure_is_shown(self):
+        # Loaded here, not when the classes are listed: it loads the system's libSM.
+        from session import SessionManager
+        table = self.start_dir / "quillet.cfg"
+        for ending in ("window manager", "session"):
+            with self.subTest(ending):
+                for program in self.programs:
+                    program.stop()
+                table.write_bytes(TABLE)
+                session = SessionManager()
+                self.addCleanup(session.close)  # a second close does nothing
+                ice_authority = self.work / "ICEauthority"
+                ice_authority.touch()
+                program, window = self.start_main_window(env={
+                    "SESSION_MANAGER": session.address, "ICEAUTHORITY": str(ice_authority)})
+                session.wait_registered(1, 15)
+                self.click_field(window, LEFT_NAME)
+                self.replace_text("ECU")
+                # Another program holds the table when the name is left: it cannot be read.
+                with table.open("rb") as holder:
+                    fcntl.flock(holder, fcntl.LOCK_EX)
+                    self.x.key("Tab")
+                    self.x.wait_for_window(OPEN_FAILURE)
+                # The table is free again, so a save would now go through.
+                if ending == "session":
+                    session.die()
+                else:
+                    self.x.close_window(window)
+                    self.shot("closed-while-box-up")
+                    self.answer_dialog(OPEN_FAILURE)
+                self.assert_exit(program, 3)
+                self.assertEqual(table.read_bytes(), TABLE)
+                session.close()
+
+
+def long_folder(base):
+    """A program folder of 142 characters in all, 277 bytes in UTF-8, under base."""
+    parts = ["\u00c4" * 68 + "-Kurse", "\u00fc" * 67]
+    folder = base.joinpath(*parts)
+    assert len("/".join(parts)) == 142 and len("/".join(parts).encode()) == 277
+    return folder
+
+
+class ProgramFolder(QuilletTestCase):
+    def test_long_non_ascii_program_folder(self):
+        folder = long_folder(self.work)
+        folder.mkdir(parents=True)
+        for name in (self.binary.name, "quillet.doc", "quillet.ico"):
+            shutil.copy2(self.binary.parent / name, folder / name)
+        program, _ = self.start_main_window(binary=folder / self.binary.name)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
+                         record("------------", " ??", " ??", " 0.00000000000000E+0000") * 8)
+        self.assert_windows_seen([MAIN_TITLE])
+
+
+class UserGuide(QuilletTestCase):
+    def test_guide_names_the_smallest_factor_that_converts_back(self):
+        guide = (self.binary.parent / "quillet.doc").read_text(encoding="ascii")
+        found = re.search(r"needs\s+a\s+factor\s+of\s+at\s+least\s+([0-9.]*[0-9])", guide)
+        self.assertIsNotNone(found, "the guide names the smallest factor of the backward "
+                                    "conversion")
+        smallest = found.group(1)
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("-", "DEM", "EUR", smallest) +
+                          record("-", "ATS", "EUR", "0.00009"))
+        program, window = self.start_main_window()
+        self.click_field(window, RIGHT_AMOUNT)
+        self.replace_text("5")
+        self.assertEqual(self.read_field(window, LEFT_AMOUNT), " 50000.000")
+        # Below it, the left field says "error".
+        self.click_field(window, LIST_TEXT)
+        self.x.key("Down")
+        self.click_field(window, RIGHT_AMOUNT)
+        self.replace_text("5")
+        self.assertEqual(self.read_field(window, LEFT_AMOUNT), " error")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

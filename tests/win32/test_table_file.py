@@ -1,0 +1,230 @@
+"""quillet.exe keeps the table as the user left it, whatever else touches it: a factor that is
+no number and a file that is no table are refused, not rewritten; pairs another program adds
+stay; a short hold by a scanner is waited out; nothing is saved from inside a box; blank lines
+at the end are no pair. And its own folder and user guide: long folder names, and what the
+guide says of the backward conversion."""
+
+import re
+import shutil
+import subprocess
+
+from wine_e2e import (ACTION_TIMEOUT, LEFT_AMOUNT, LEFT_NAME, PAIRS, RIGHT_AMOUNT, WineTestCase,
+                      crlf, record, wait_until, windows_path)
+
+READ_FAILURE = "  Check while file read procedure"
+WRITE_FAILURE = "  Check while file write procedure"
+OPEN_FAILURE = "  Check while file open procedure"
+
+RATES = (record("------------", "NLG", "EUR", "0.45") +
+         record("------------", "DEM", "EUR", "0.5") +
+         record("------------", "USD", "EUR", "0.9"))
+
+
+def numbered(count):
+    return b"".join(record(f"pair {n}", f"L{n}", f"R{n}", str(n)) for n in range(1, count + 1))
+
+
+def saved_numbered(count):
+    def form(n):
+        digits = str(n)
+        return f" {(digits[0] + '.' + digits[1:]).ljust(16, '0')}E+{len(digits) - 1:04d}"
+    return b"".join(record(f"pair {n}", f"L{n}", f"R{n}", form(n)) for n in range(1, count + 1))
+
+
+def utf16(text):
+    return "\ufeff".encode("utf-16-le") + text.encode("utf-16-le")
+
+
+class HeldTable:
+    """The table held open for writing by another Windows program (the probe) until release()."""
+
+    def __init__(self, test, table):
+        self.mark = test.work / "holding"
+        self.mark.write_text("")
+        self.holder = subprocess.Popen(
+            ["wine", str(test.probe_exe), "hold", windows_path(table), windows_path(self.mark)],
+            env=test.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.release)
+        test.assertEqual(self.holder.stdout.readline().strip(), b"held")
+
+    def release(self):
+        if self.mark.exists():
+            self.mark.unlink()
+        if self.holder.poll() is None:
+            self.holder.wait(timeout=20)
+        self.holder.stdout.close()
+
+
+class TableKept(WineTestCase):
+    def test_factor_that_is_no_number_and_files_that_are_no_table(self):
+        cases = [
+            ("rates.cfg", record("-", "DEM", "EUR", "0,5112918811962") +
+             record("-", "ATS", "EUR", "abc"),
+             'Factor "0,5112918811962" of record 1 is not a number'),
+            ("tiny.cfg", record("-", "DEM", "EUR", "1e-400"),
+             'Factor "1e-400" of record 1 is out of range'),
+            ("unicode.cfg", utf16("------------\r\nDEM\r\nEUR\r\n0.5\r\n"),
+             "Record 1 holds a zero byte: not text"),
+            ("quillet.doc", (self.build / "quillet.doc").read_bytes(),
+             'Factor "Quillet" of record 1 is not a number'),
+            ("quillet.ico", (self.build / "quillet.ico").read_bytes(),
+             "Record 1 holds a zero byte: not text"),
+        ]
+        for name, content, problem in cases:
+            with self.subTest(name):
+                path = self.start_dir / name
+                path.write_bytes(content)
+                program = self.start(name)
+                # The file as it was named, relative to the current folder.
+                self.assertEqual(self.answer_dialog()[:3], [READ_FAILURE, problem, name])
+                self.assert_exit(program, 3)
+                self.assertEqual(path.read_bytes(), content)
+
+    def test_text_after_the_factor_keeps_its_reading(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("-", "DEM", "EUR", "1.95583 DEM per EUR"))
+        program = self.start_main_window()
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), record("-", "DEM", "EUR", " 1.95583000000000E+0000"))
+
+    def test_pair_another_program_adds_is_kept(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(numbered(3))
+        program = self.start_main_window()
+        with table.open("ab") as appending:
+            appending.write(record("pair 4", "L4", "R4", "4"))
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), saved_numbered(4))
+
+    def test_place_lost_or_table_too_long(self):
+        table = self.start_dir / "quillet.cfg"
+        for label, now, message in [
+                ("place lost", numbered(2),
+                 "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"),
+                ("101 pairs", numbered(101), "  To many currencies in configfile")]:
+            with self.subTest(label):
+                table.write_bytes(numbered(3))
+                program = self.start_main_window()
+                self.key("Tab", "Tab", "Tab", "Tab", "Tab")
+                self.wait_focus(PAIRS)
+                # Pair 3, each step down the closed list a pick.
+                self.key("Down")
+                self.wait_text(LEFT_NAME, "L2")
+                self.key("Down")
+                self.wait_text(LEFT_NAME, "L3")
+                table.write_bytes(now)
+                self.key("alt+x")
+                self.assertEqual(self.answer_dialog()[:3],
+                                 [WRITE_FAILURE, message, windows_path(table)])
+                self.assert_exit(program, 3)
+                self.assertEqual(table.read_bytes(), now)
+
+    def test_blank_lines_after_the_last_pair_are_no_pair(self):
+        table = self.start_dir / "quillet.cfg"
+        for count in (100, 8):
+            with self.subTest(pairs=count):
+                table.write_bytes(numbered(count) + crlf("", "  "))
+                program = self.start_main_window()
+                self.assertEqual(len(self.probe("items")[0].split("|")), count)
+                self.key("alt+x")
+                self.assert_exit(program, 0)
+                self.assertEqual(table.read_bytes(), saved_numbered(count))
+
+
+class HeldAndBoxed(WineTestCase):
+    def test_short_hold_is_waited_out(self):
+        # A scanner holds the table when the program starts, and lets go once the program has
+        # met its hold: the program waits for it rather than ending.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        scanner = HeldTable(self, table)
+        program = self.start(env={"WINEDEBUG": "-all,warn+file"})
+        log = self.work / "program-0.log"
+        # Wine reports the refused open of the table, status 0xc0000043 (sharing violation).
+        wait_until(lambda: re.search(r"quillet\.cfg.*c0000043",
+                                     log.read_text(errors="replace")),
+                   ACTION_TIMEOUT, "the program to meet the hold")
+        scanner.release()
+        wait_until(lambda: program.poll() is not None or
+                   self.probe("focus")[0] == str(LEFT_AMOUNT),
+                   ACTION_TIMEOUT, "the window")
+        self.assertEqual(self.text(LEFT_NAME), "NLG")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+    def test_close_and_session_end_while_the_open_failure_is_shown(self):
+        table = self.start_dir / "quillet.cfg"
+        for ending in ("close", "endsession"):
+            with self.subTest(ending):
+                table.write_bytes(RATES)
+                program = self.start_main_window()
+                self.key("Tab")
+                self.wait_focus(LEFT_NAME)
+                self.type("ECU")
+                # Another program holds the table, longer than the program waits, when the
+                # name is left.
+                editor = HeldTable(self, table)
+                self.key("Tab")
+                caption, text, _, _, _ = self.wait_dialog()
+                self.assertEqual(caption, OPEN_FAILURE)
+                self.assertTrue(text.startswith("Error 32: "), text)
+                # The table is free again, so a save would now go through; what taskkill or a
+                # log-off sends reaches the window through the dialog's message loop.
+                editor.release()
+                self.assertIn(self.probe(ending)[0], ("closing", "ended"))
+                self.assertEqual(self.answer_dialog()[0], OPEN_FAILURE)
+                self.assert_exit(program, 3)
+                self.assertEqual(table.read_bytes(), RATES)
+
+
+class ProgramFolder(WineTestCase):
+    def program_in(self, folder):
+        folder.mkdir(parents=True)
+        for name in ("quillet.exe", "quillet.doc", "quillet.ico"):
+            shutil.copy2(self.build / name, folder / name)
+        return folder / "quillet.exe"
+
+    def test_long_program_folders(self):
+        base = self.work / "p"
+        # 142 characters, 277 bytes in UTF-8; and an ASCII folder of 240 characters in all,
+        # whose document's path is 252 characters long.
+        non_ascii = base / ("\u00c4" * 68 + "-Kurse") / ("\u00fc" * 67)
+        padding = 240 - len(windows_path(base / "a"))
+        ascii_folder = base / ("a" + "b" * (padding // 2 - 1)) / ("c" * (padding - padding // 2))
+        self.assertEqual(len(windows_path(ascii_folder)), 240)
+        for folder in (non_ascii, ascii_folder):
+            with self.subTest(characters=len(windows_path(folder))):
+                for old in self.start_dir.iterdir():
+                    old.unlink()
+                program = self.start_main_window(binary=self.program_in(folder))
+                self.key("alt+x")
+                self.assert_exit(program, 0)
+                self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
+                                 record("------------", " ??", " ??",
+                                        " 0.00000000000000E+0000") * 8)
+
+    def test_guide_names_the_smallest_factor_that_converts_back(self):
+        guide = (self.build / "quillet.doc").read_text(encoding="ascii")
+        found = re.search(r"needs\s+a\s+factor\s+of\s+at\s+least\s+([0-9.]*[0-9])", guide)
+        self.assertIsNotNone(found, "the guide names the smallest factor of the backward "
+                                    "conversion")
+        (self.start_dir / "quillet.cfg").write_bytes(
+            record("-", "DEM", "EUR", found.group(1)) + record("-", "ATS", "EUR", "0.00009"))
+        program = self.start_main_window()
+        self.key("Tab", "Tab", "Tab")
+        self.wait_focus(RIGHT_AMOUNT)
+        self.type("5")
+        self.wait_text(LEFT_AMOUNT, " 50000.000")
+        # Below it, the left field says "error".
+        self.key("Tab", "Tab")
+        self.wait_focus(PAIRS)
+        self.key("Down")
+        self.wait_text(LEFT_NAME, "ATS")
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(RIGHT_AMOUNT)
+        self.type("5")
+        self.wait_text(LEFT_AMOUNT, " error")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
