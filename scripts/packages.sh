@@ -4,7 +4,7 @@
 build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace)
+               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian)
 # The Windows cross build, Wine with its own fonts to run the program and its tests on Xvfb, and
 # the installer's tools; installed by windows-tests.sh when it runs, so the other builds do not
 # wait for them.
