@@ -7,12 +7,14 @@ it again.
 """
 
 import gzip
+import io
 import os
 import re
 import shlex
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import unittest
 from pathlib import Path
@@ -66,8 +68,10 @@ class Package(QuilletTestCase):
         super().setUpClass()
         build = Path(os.environ["QUILLET_BUILD_DIR"])
         cls.package_dir = Path(tempfile.mkdtemp(prefix="quillet-package-"))
+        # Packed with a umask that leaves folders group-writable, which must not reach the
+        # package (Debian's checker would see it).
         run("cpack", "-G", "DEB", "--config", str(build / "CPackConfig.cmake"),
-            "-B", str(cls.package_dir), cwd=build)
+            "-B", str(cls.package_dir), cwd=build, preexec_fn=lambda: os.umask(0o002))
         debs = list(cls.package_dir.glob("quillet_*.deb"))
         if len(debs) != 1:
             raise AssertionError(f"expected one package, found {debs}")
@@ -107,6 +111,12 @@ class Package(QuilletTestCase):
                      "./usr/share/doc/quillet/changelog.gz"]
         for path in expected:
             self.assertIn(" " + path + "\n", listing + "\n")
+        # Every file carries the commit's date, not the time it was built or packed.
+        commit_date = int(run("git", "-C", str(SOURCE), "log", "-1", "--format=%ct").stdout)
+        data = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(self.deb)], check=True,
+                              capture_output=True, timeout=300).stdout
+        with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+            self.assertEqual({member.mtime for member in archive.getmembers()}, {commit_date})
 
     def test_debian_checker_finds_nothing(self):
         # Errors, warnings and the informational tags Debian's checker shows by default all

@@ -141,6 +141,14 @@ class Signing(InstallerTestCase):
         with zipfile.ZipFile(self.signed / f"quillet-{VERSION}-portable.zip") as archive:
             archive.extract("Quillet/quillet.exe", unpacked)
         self.assert_signed(unpacked / "Quillet" / "quillet.exe")
+        # Without its signature the program is the unsigned one, byte for byte: what a
+        # rebuild of a signed release is compared with.
+        stripped = self.tmp / "without-signature.exe"
+        subprocess.run(["osslsigncode", "remove-signature", "-in",
+                        str(self.signed / "package" / "Quillet" / "quillet.exe"), "-out",
+                        str(stripped)], check=True, capture_output=True, timeout=60)
+        self.assertEqual(stripped.read_bytes(),
+                         (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
 
         # The uninstaller exists only inside the installer until it is installed. The signed
         # installer still checks out whole and installs.
