@@ -29,6 +29,10 @@ while [ $# -gt 0 ]; do
     esac
 done
 
+# The files the tools make get the usual permissions whatever the caller's umask: CPack takes
+# the modes of the Debian package's members from it.
+umask 022
+
 source "$root/scripts/packages.sh"
 install_missing "${build_packages[@]}" "${release_packages[@]}"
 

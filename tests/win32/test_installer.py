@@ -197,10 +197,16 @@ class Installer(InstallerTestCase):
                                    "REG_EXPAND_SZ", "/d", r"%USERPROFILE%\Synced\My Documents",
                                    "/f"), 0)
 
+        # Where the table would be if the shortcut started in the folder's old place: gone
+        # before, and not made by the program.
+        unmoved = self.profile / "Documents" / "quillet.cfg"
+        if unmoved.exists():
+            unmoved.unlink()
+
         self.assertEqual(self.install(self.installer, "/S"), 0)
         table = moved / "quillet.cfg"
         self.start_from_shortcut(self.modes["current"]["shortcut"], table)
-        self.assertFalse((self.profile / "Documents" / "quillet.cfg").exists())
+        self.assertFalse(unmoved.exists())
         self.assertNotIn("quillet.cfg", os.listdir(self.modes["current"]["folder"]))
 
         self.uninstall("current")
