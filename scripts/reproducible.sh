@@ -2,7 +2,7 @@
 # Shows that a release can be checked against its source: makes the release of HEAD twice
 # (scripts/release.sh), in two folders of different names and depths, minutes apart, the
 # second with another umask, time zone and locale, and compares every download byte for
-# byte. Takes two release builds' time (about 15 minutes on two cores).
+# byte. Takes two release builds' time.
 #
 # Use: reproducible.sh [DIR]     (the two builds go to DIR, by default a new temporary folder,
 #                                 which is removed when they agree)
