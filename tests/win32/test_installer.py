@@ -172,10 +172,21 @@ class Installer(InstallerTestCase):
                                  self.modes[mode_name]["windows_folder"])
                 self.key("Return")
                 self.wait_installer_button("&Close")
-                self.key("Return")
-                self.assertEqual(installer.wait(timeout=EXIT_TIMEOUT), 0)
+                # The button is named "Close" a moment before it takes keys: Return until the
+                # installer has ended.
+                wait_until(lambda: self.close_installer(installer), EXIT_TIMEOUT,
+                           "the installer to end")
+                self.assertEqual(installer.returncode, 0)
                 self.assert_installed(mode_name)
                 self.uninstall(mode_name)
+
+    def close_installer(self, installer):
+        self.key("Return")
+        try:
+            installer.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
 
     def wait_installer_button(self, text):
         wait_until(lambda: self.probe("control", "Quillet Setup", 1)[0] == text,
