@@ -89,9 +89,8 @@ class Packaging(unittest.TestCase):
 
     def test_the_portable_zip_holds_the_four_files_at_the_commit_date(self):
         stamp = commit_date()
-        expected_time = tuple(time.gmtime(stamp)[:6])
-        # DOS times count in steps of two seconds.
-        expected_time = expected_time[:5] + (expected_time[5] // 2 * 2,)
+        # DOS times count in steps of two seconds; zip rounds an odd second up.
+        expected_time = tuple(time.gmtime(stamp + stamp % 2)[:6])
         with zipfile.ZipFile(self.build / f"quillet-{VERSION}-portable.zip") as archive:
             entries = archive.infolist()
             self.assertEqual([entry.filename for entry in entries],
