@@ -1,15 +1,18 @@
 # Debian packages the build and the tests need, and a function that installs the missing ones.
-# Sourced by run.sh, test.sh and windows-tests.sh.
+# Sourced by run.sh, test.sh, windows-tests.sh and release.sh.
 
 build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace)
+               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian)
 # The Windows cross build, Wine with its own fonts to run the program and its tests on Xvfb, and
 # the installer's tools; installed by windows-tests.sh when it runs, so the other builds do not
 # wait for them.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis zip
-                  xvfb xauth xdotool x11-utils)
+                  xvfb xauth xdotool x11-utils osslsigncode openssl git)
+# What release.sh needs besides the build packages: the Debian package's dependencies
+# (dpkg-shlibdeps), the Windows cross build and its packing and signing, the source archive.
+release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip osslsigncode git)
 
 install_missing() {
     local missing=()

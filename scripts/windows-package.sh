@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the two downloads for Windows users: the installer (build-win/quillet-VERSION-setup.exe)
-# and the portable zip of the program's three files (build-win/quillet-VERSION-portable.zip),
-# cross-built with mingw-w64 and packed with Debian's nsis and zip.
+# and the portable zip of the program's files (build-win/quillet-VERSION-portable.zip),
+# cross-built with mingw-w64 and packed with Debian's nsis and zip (win32/package.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"

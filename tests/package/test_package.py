@@ -6,11 +6,15 @@ installs it with apt, starts it from its menu entry and from the command line, a
 it again.
 """
 
+import gzip
+import io
 import os
+import re
 import shlex
 import shutil
 import subprocess
 import sys
+import tarfile
 import tempfile
 import unittest
 from pathlib import Path
@@ -64,8 +68,10 @@ class Package(QuilletTestCase):
         super().setUpClass()
         build = Path(os.environ["QUILLET_BUILD_DIR"])
         cls.package_dir = Path(tempfile.mkdtemp(prefix="quillet-package-"))
+        # Packed with a umask that leaves folders group-writable, which must not reach the
+        # package (Debian's checker would see it).
         run("cpack", "-G", "DEB", "--config", str(build / "CPackConfig.cmake"),
-            "-B", str(cls.package_dir), cwd=build)
+            "-B", str(cls.package_dir), cwd=build, preexec_fn=lambda: os.umask(0o002))
         debs = list(cls.package_dir.glob("quillet_*.deb"))
         if len(debs) != 1:
             raise AssertionError(f"expected one package, found {debs}")
@@ -101,8 +107,62 @@ class Package(QuilletTestCase):
                     f"./usr/share/metainfo/{APP_ID}.metainfo.xml",
                     f"./usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg"]
         expected += [f"./usr/share/icons/hicolor/{s}x{s}/apps/{APP_ID}.png" for s in ICON_SIZES]
+        expected += ["./usr/share/man/man1/quillet.1.gz", "./usr/share/doc/quillet/copyright",
+                     "./usr/share/doc/quillet/changelog.gz"]
         for path in expected:
             self.assertIn(" " + path + "\n", listing + "\n")
+        # Every file carries the commit's date, not the time it was built or packed.
+        commit_date = int(run("git", "-C", str(SOURCE), "log", "-1", "--format=%ct").stdout)
+        data = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(self.deb)], check=True,
+                              capture_output=True, timeout=300).stdout
+        with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+            self.assertEqual({member.mtime for member in archive.getmembers()}, {commit_date})
+
+    def test_debian_checker_finds_nothing(self):
+        # Errors, warnings and the informational tags Debian's checker shows by default all
+        # count: its last line of output is the verdict on the package.
+        result = subprocess.run(["lintian", "--fail-on", "warning", str(self.deb)],
+                                capture_output=True, text=True, timeout=300)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(result.stdout, "")
+
+    def test_manual_licence_and_changelog_agree_with_the_package(self):
+        root = self.work / "docs"
+        run("dpkg-deb", "-x", str(self.deb), str(root))
+        version = run("dpkg-deb", "-f", str(self.deb), "Version").stdout.strip()
+
+        manual = gzip.decompress((root / "usr/share/man/man1/quillet.1.gz").read_bytes())
+        self.assertEqual(manual, (SOURCE / "resources" / "quillet.1").read_bytes())
+        self.assertIn(f'"Quillet {version}"', manual.decode())
+        # Every option the program's own help names is in the manual, and so is every exit
+        # code.
+        help_text = run(str(root / "usr/lib/quillet/quillet"), "--help").stdout
+        options = set(re.findall(r"(?<![\w-])--[a-z]*", help_text))
+        self.assertEqual(options, {"--", "--help", "--version"})
+        rendered = run("man", "-l", "-", input=manual.decode(),
+                       env=dict(os.environ, MANWIDTH="200", MAN_KEEP_FORMATTING="")).stdout
+        rendered = re.sub(".\b", "", rendered)
+        for option in options:
+            self.assertRegex(rendered, rf"(?m)^\s+{re.escape(option)}(\s|$)")
+        exit_codes = re.findall(r"(?m)^ {7}(\d)\s", rendered.split("EXIT STATUS")[1])
+        self.assertEqual(exit_codes, ["0", "1", "2", "3"])
+
+        changelog = gzip.decompress((root / "usr/share/doc/quillet/changelog.gz").read_bytes())
+        self.assertTrue(changelog.decode().startswith(f"quillet ({version}) "))
+        metainfo = (SOURCE / "resources" / f"{APP_ID}.metainfo.xml").read_text()
+        self.assertIn(f'<release version="{version}"', metainfo)
+        self.assertIn("<project_license>MIT</project_license>", metainfo)
+
+        # The copyright file carries the licence of LICENSE word for word.
+        licence = (SOURCE / "LICENSE").read_text().split("\n\n", 2)
+        self.assertEqual(licence[0], "MIT License")
+        self.assertEqual(licence[1], "Copyright (c) 2026 The Quillet developers")
+        copyright_text = (root / "usr/share/doc/quillet/copyright").read_text()
+        self.assertIn("Copyright: 2026 The Quillet developers\nLicense: Expat\n", copyright_text)
+        stanza = copyright_text.split("\nLicense: Expat\n")[-1]
+        self.assertEqual(
+            "\n".join("" if line == " ." else line[1:] for line in stanza.splitlines()),
+            licence[2].rstrip("\n"))
 
     def test_unpacked_program_starts_from_another_directory(self):
         root = self.work / "root"

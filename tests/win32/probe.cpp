@@ -5,6 +5,9 @@
 // UTF-8.
 //
 //   text ID          the text of the converter window's control ID
+//   control TITLE ID the text of control ID inside another visible top-level window, found
+//                    by its title without trailing blanks (the installer's buttons and the
+//                    fields of its pages, whose titles end in a blank on some pages)
 //   selection ID     "start end first" of an edit: selection and first visible character
 //   focus            the ID of the control with the focus ("none" or "other:CLASS")
 //   items            the list's entries, separated by "|"
@@ -81,6 +84,26 @@ HWND control(HWND parent, int id) {
             auto* wanted = reinterpret_cast<Search*>(data);
             if (::GetDlgCtrlID(child) == wanted->id) {
                 wanted->found = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND window_titled(const std::wstring& title) {
+    struct Wanted {
+        const std::wstring& title;
+        HWND found;
+    } search{title, nullptr};
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Wanted*>(data);
+            std::wstring text = text_of(window);
+            text.erase(text.find_last_not_of(L' ') + 1);
+            if (::IsWindowVisible(window) && text == wanted->title) {
+                wanted->found = window;
                 return FALSE;
             }
             return TRUE;
@@ -268,6 +291,12 @@ int wmain(int argc, wchar_t** argv) {
         if (command == "text" && has_operand) {
             const HWND window = converter_control(arguments[++i].c_str());
             print(window != nullptr ? text_of(window) : L"(no control)");
+        } else if (command == "control" && i + 2 < arguments.size()) {
+            const HWND top = window_titled(to_utf16(arguments[i + 1]));
+            const HWND window = top != nullptr ? control(top, std::atoi(arguments[i + 2].c_str()))
+                                               : nullptr;
+            print(window != nullptr ? text_of(window) : L"(no control)");
+            i += 2;
         } else if (command == "selection" && has_operand) {
             const HWND edit = converter_control(arguments[++i].c_str());
             DWORD start = 0;

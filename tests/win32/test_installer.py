@@ -1,66 +1,156 @@
-"""The installer's round trip under Wine: silent install, a start from the Start-menu shortcut,
-silent uninstall, and what is left afterwards."""
+"""The installer's round trips under Wine, in both of its modes: silent install, the files, the
+shortcut and the uninstall entry in the mode's own places, a start from the Start-menu
+shortcut, silent uninstall and what is left afterwards; and an installation for all users
+started without rights, which asks for them through an elevated copy of itself.
+
+Wine runs every program as an administrator, so a refused or a real elevation cannot be shown
+here: the elevated copy is shown with a test build of the installer that counts itself
+without rights unless it is that copy.
+"""
 
 import getpass
 import os
+import shutil
 import subprocess
-import time
 from pathlib import Path
 
 from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
                       PLACEHOLDER_SAVED, WineTestCase, wait_until)
 
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
+SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
+PROGRAM_FILES = ["LICENSE", "quillet.doc", "quillet.exe", "quillet.ico", "uninstall.exe"]
+INSTALL_TIMEOUT = 60
 # Where Wine keeps the version of Windows it reports to the programs it starts.
 WINE_KEY = r"HKCU\Software\Wine"
 
 
-class Installer(WineTestCase):
+class InstallerTestCase(WineTestCase):
+    """Installs, looks and uninstalls; every test leaves the prefix as it found it."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        installers = sorted(cls.build.glob("quillet-*-setup.exe"))
+        if len(installers) != 1:
+            raise AssertionError(f"expected one installer in the build folder, {installers}")
+        cls.installer = installers[0]
+        drive = Path(os.environ["WINEPREFIX"]) / "drive_c"
+        cls.user = getpass.getuser()
+        cls.profile = drive / "users" / cls.user
+        cls.user_windows = rf"C:\users\{cls.user}"
+        cls.modes = {
+            "current": {
+                "folder": cls.profile / "AppData/Local/Programs/Quillet",
+                "windows_folder": rf"{cls.user_windows}\AppData\Local\Programs\Quillet",
+                "shortcut": cls.profile / "AppData/Roaming/Microsoft/Windows/Start Menu/"
+                                          "Programs/Quillet.lnk",
+                "hive": "HKCU",
+            },
+            "all": {
+                "folder": drive / "Program Files/Quillet",
+                "windows_folder": r"C:\Program Files\Quillet",
+                "shortcut": drive / "ProgramData/Microsoft/Windows/Start Menu/Programs/"
+                                    "Quillet.lnk",
+                "hive": "HKLM",
+            },
+        }
+
     def setUp(self):
         super().setUp()
-        self.installers = sorted(self.build.glob("quillet-*-setup.exe"))
-        self.assertEqual(len(self.installers), 1, "one installer in the build folder")
-        drive = Path(os.environ["WINEPREFIX"]) / "drive_c"
-        self.program_folder = drive / "Program Files" / "Quillet"
-        self.shortcut = drive / "ProgramData/Microsoft/Windows/Start Menu/Programs/Quillet.lnk"
-        self.documents = drive / "users" / getpass.getuser() / "Documents"
-        self.table = self.documents / "quillet.cfg"
-        if self.table.exists():
-            self.table.unlink()
-        self.addCleanup(lambda: self.table.exists() and self.table.unlink())
+        for mode in self.modes.values():
+            self.assertFalse(mode["folder"].exists(), "an installation left by another test")
+        self.addCleanup(self.remove_installations)
         # The installer asks which Windows it runs on; Wine answers Windows 7 unless its prefix
         # says otherwise.
         self.set_windows_version("win10")
         self.addCleanup(self.set_windows_version, None)
-
-    def wine(self, *arguments, timeout=ACTION_TIMEOUT):
-        return subprocess.run(["wine", *arguments], env=self.env, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                              timeout=timeout).returncode
-
-    def registry_value(self, name):
-        result = subprocess.run(["wine", "reg", "query", UNINSTALL_KEY, "/v", name, "/reg:64"],
-                                env=self.env, capture_output=True, timeout=ACTION_TIMEOUT)
-        if result.returncode != 0:
-            return None
-        line = result.stdout.decode(errors="replace").split("\n")
-        found = [part for part in line if name in part]
-        return found[0].split(None, 2)[2].strip() if found else None
 
     def set_windows_version(self, version):
         command = (["reg", "add", WINE_KEY, "/v", "Version", "/t", "REG_SZ", "/d", version, "/f"]
                    if version else ["reg", "delete", WINE_KEY, "/v", "Version", "/f"])
         self.wine(*command)
 
+    def remove_installations(self):
+        """Whatever a failed test left installed goes, so that the next test starts clean."""
+        for mode in self.modes.values():
+            shutil.rmtree(mode["folder"], ignore_errors=True)
+            if mode["shortcut"].exists():
+                mode["shortcut"].unlink()
+            self.wine("reg", "delete", rf"{mode['hive']}\{UNINSTALL_KEY}", "/f", "/reg:64")
+
+    def wine(self, *arguments, timeout=ACTION_TIMEOUT):
+        return subprocess.run(["wine", *map(str, arguments)], env=self.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=timeout).returncode
+
+    def registry_value(self, hive, name, key=UNINSTALL_KEY):
+        result = subprocess.run(["wine", "reg", "query", rf"{hive}\{key}", "/v", name,
+                                 "/reg:64"], env=self.env, capture_output=True,
+                                timeout=ACTION_TIMEOUT)
+        if result.returncode != 0:
+            return None
+        for line in result.stdout.decode(errors="replace").splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == name:
+                return parts[2].strip()
+        return None
+
+    def install(self, installer, *options):
+        return self.wine(installer, *options, timeout=INSTALL_TIMEOUT)
+
+    def assert_installed(self, mode_name):
+        """The program's files, shortcut and uninstall entry are in the mode's places, and
+        nothing is in the other mode's."""
+        mode = self.modes[mode_name]
+        other = self.modes["all" if mode_name == "current" else "current"]
+        self.assertEqual(sorted(os.listdir(mode["folder"])), PROGRAM_FILES)
+        self.assertTrue(mode["shortcut"].is_file(), "the Start-menu shortcut")
+        self.assertEqual(self.registry_value(mode["hive"], "DisplayName"), "Quillet")
+        self.assertEqual(self.registry_value(mode["hive"], "InstallLocation"),
+                         mode["windows_folder"])
+        self.assertEqual(self.registry_value(mode["hive"], "UninstallString"),
+                         f'"{mode["windows_folder"]}\\uninstall.exe"')
+        self.assertFalse(other["folder"].exists())
+        self.assertFalse(other["shortcut"].exists())
+        self.assertIsNone(self.registry_value(other["hive"], "DisplayName"))
+
+    def uninstall(self, mode_name):
+        """Runs the mode's uninstaller silently. It returns at once and finishes from a copy
+        of itself: the folder's going is what shows it has finished."""
+        mode = self.modes[mode_name]
+        self.assertEqual(self.wine(mode["folder"] / "uninstall.exe", "/S"), 0)
+        wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
+                   "the program folder to go")
+        self.assertFalse(mode["shortcut"].exists())
+        self.assertIsNone(self.registry_value(mode["hive"], "DisplayName"))
+
+    def start_from_shortcut(self, shortcut, table):
+        """Starts the program from a shortcut, as the Start menu does, and ends it with the
+        close box; the table it made and saved must be the one named."""
+        program = subprocess.Popen(["wine", "start", "/wait", "/unix", str(shortcut)],
+                                   env=self.env, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.programs.append((program, open(os.devnull, "wb")))
+        wait_until(lambda: self.probe("focus")[0] == str(LEFT_AMOUNT), 30,
+                   "the window started from the shortcut")
+        self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
+        self.click_close_box()
+        self.assertEqual(program.wait(timeout=EXIT_TIMEOUT), 0)
+        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
+
+
+class Installer(InstallerTestCase):
     def test_refused_on_windows_before_10_version_1703(self):
         # Windows 8.1, build 9600.
         self.set_windows_version("win81")
         # Silent, it ends without installing anything (NSIS's code for an abort).
-        self.assertEqual(self.wine(str(self.installers[0]), "/S", timeout=60), 2)
-        self.assertFalse(self.program_folder.exists())
+        self.assertEqual(self.install(self.installer, "/S"), 2)
+        for mode in self.modes.values():
+            self.assertFalse(mode["folder"].exists())
 
         # Shown, it says plainly what the program needs before it asks anything.
-        installer = subprocess.Popen(["wine", str(self.installers[0])], env=self.env,
+        installer = subprocess.Popen(["wine", str(self.installer)], env=self.env,
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=subprocess.DEVNULL)
         self.programs.append((installer, open(os.devnull, "wb")))
@@ -69,35 +159,149 @@ class Installer(WineTestCase):
         self.assertIn("Windows 10, version 1703", box)
         self.key("Return")
         self.assertEqual(installer.wait(timeout=EXIT_TIMEOUT), 2)
-        self.assertFalse(self.program_folder.exists())
+        for mode in self.modes.values():
+            self.assertFalse(mode["folder"].exists())
 
-    def test_silent_install_start_from_shortcut_and_silent_uninstall(self):
-        self.assertEqual(self.wine(str(self.installers[0]), "/S", timeout=60), 0)
-        self.assertEqual(sorted(os.listdir(self.program_folder)),
-                         ["quillet.doc", "quillet.exe", "quillet.ico", "uninstall.exe"])
-        self.assertTrue(self.shortcut.is_file())
-        self.assertEqual(self.registry_value("DisplayName"), "Quillet")
-        self.assertEqual(self.registry_value("UninstallString"),
-                         '"C:\\Program Files\\Quillet\\uninstall.exe"')
+    def test_the_installer_asks_for_no_rights(self):
+        # The manifest Windows reads before it starts a program: "asInvoker" starts it with
+        # the user's own rights and no prompt. The uninstaller carries the same manifest, and
+        # is looked at once it is installed.
+        manifest = b'<requestedExecutionLevel level="asInvoker" uiAccess="false"/>'
+        self.assertTrue(manifest in self.installer.read_bytes(), "the installer's manifest")
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        self.addCleanup(self.uninstall, "current")
+        uninstaller = self.modes["current"]["folder"] / "uninstall.exe"
+        self.assertTrue(manifest in uninstaller.read_bytes(), "the uninstaller's manifest")
 
-        # Started from the shortcut, the program makes its table in the user's Documents.
-        program = subprocess.Popen(["wine", "start", "/wait", "/unix", str(self.shortcut)],
-                                   env=self.env, stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.programs.append((program, open(os.devnull, "wb")))
-        wait_until(lambda: self.probe("focus")[0] == str(LEFT_AMOUNT), 30,
-                   "the window started from the shortcut")
-        self.assertEqual(self.table.read_bytes(), PLACEHOLDER * 8)
-        self.click_close_box()
-        self.assertEqual(program.wait(timeout=EXIT_TIMEOUT), 0)
-        self.assertEqual(self.table.read_bytes(), PLACEHOLDER_SAVED * 8)
-        self.assertNotIn("quillet.cfg", os.listdir(self.program_folder))
+    def test_for_the_current_user_by_default_and_with_current_user(self):
+        for options in (["/S"], ["/S", "/CurrentUser"]):
+            with self.subTest(options=options):
+                self.assertEqual(self.install(self.installer, *options), 0)
+                self.assert_installed("current")
+                self.uninstall("current")
 
-        # The uninstaller returns at once and finishes from a copy of itself.
-        self.assertEqual(self.wine(str(self.program_folder / "uninstall.exe"), "/S"), 0)
-        wait_until(lambda: not self.program_folder.exists(), ACTION_TIMEOUT,
-                   "the program folder to go")
-        self.assertFalse(self.shortcut.exists())
-        self.assertIsNone(self.registry_value("DisplayName"))
-        # The user's table stays.
-        self.assertEqual(self.table.read_bytes(), PLACEHOLDER_SAVED * 8)
+    def test_for_all_users_with_all_users(self):
+        self.assertEqual(self.install(self.installer, "/S", "/AllUsers"), 0)
+        self.assert_installed("all")
+        self.uninstall("all")
+
+    def test_the_first_page_chooses_for_whom(self):
+        # By hand: the first page asks, "just for me" is the default, and the next page then
+        # offers the chosen mode's folder. Button 1 is the installer's Next/Install/Close,
+        # 1019 the folder field of its folder page.
+        for keys, mode_name in (([], "current"), (["alt+a"], "all")):
+            with self.subTest(mode=mode_name):
+                installer = subprocess.Popen(["wine", str(self.installer)], env=self.env,
+                                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                             stderr=subprocess.DEVNULL)
+                self.programs.append((installer, open(os.devnull, "wb")))
+                self.wait_installer_button("&Next >")
+                self.display.run("xdotool", "search", "--sync", "--name", "^Quillet Setup$",
+                                 "windowfocus")
+                self.key(*keys, "Return")
+                self.wait_installer_button("&Install")
+                self.assertEqual(self.probe("control", "Quillet Setup", 1019)[0],
+                                 self.modes[mode_name]["windows_folder"])
+                self.key("Return")
+                self.wait_installer_button("&Close")
+                # The button is named "Close" a moment before it takes keys: Return until the
+                # installer has ended.
+                wait_until(lambda: self.close_installer(installer), EXIT_TIMEOUT,
+                           "the installer to end")
+                self.assertEqual(installer.returncode, 0)
+                self.assert_installed(mode_name)
+                self.uninstall(mode_name)
+
+    def close_installer(self, installer):
+        self.key("Return")
+        try:
+            installer.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            return False
+        return True
+
+    def wait_installer_button(self, text):
+        wait_until(lambda: self.probe("control", "Quillet Setup", 1)[0] == text,
+                   ACTION_TIMEOUT, f"the installer's button {text!r}")
+
+    def test_for_the_current_user_the_shortcut_starts_in_documents_where_windows_keeps_them(self):
+        # Documents moved into a synced folder, as Windows' own "Location" tab does it.
+        moved = self.profile / "Synced" / "My Documents"
+        moved.mkdir(parents=True)
+        self.addCleanup(shutil.rmtree, self.profile / "Synced", ignore_errors=True)
+        folders = rf"HKCU\{SHELL_FOLDERS_KEY}"
+        before = self.registry_value("HKCU", "Personal", key=SHELL_FOLDERS_KEY)
+        if before is None:
+            self.addCleanup(self.wine, "reg", "delete", folders, "/v", "Personal", "/f")
+        else:
+            self.addCleanup(self.wine, "reg", "add", folders, "/v", "Personal", "/t",
+                            "REG_EXPAND_SZ", "/d", before, "/f")
+        self.assertEqual(self.wine("reg", "add", folders, "/v", "Personal", "/t",
+                                   "REG_EXPAND_SZ", "/d", r"%USERPROFILE%\Synced\My Documents",
+                                   "/f"), 0)
+
+        # Where the table would be if the shortcut started in the folder's old place: gone
+        # before, and not made by the program.
+        unmoved = self.profile / "Documents" / "quillet.cfg"
+        if unmoved.exists():
+            unmoved.unlink()
+
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        table = moved / "quillet.cfg"
+        self.start_from_shortcut(self.modes["current"]["shortcut"], table)
+        self.assertFalse(unmoved.exists())
+        self.assertNotIn("quillet.cfg", os.listdir(self.modes["current"]["folder"]))
+
+        self.uninstall("current")
+        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8, "the user's table stays")
+
+    def test_for_all_users_the_shortcut_starts_in_the_users_profile_folder(self):
+        table = self.profile / "quillet.cfg"
+        self.assertFalse(table.exists())
+        self.addCleanup(lambda: table.exists() and table.unlink())
+        self.assertEqual(self.install(self.installer, "/S", "/AllUsers"), 0)
+        self.start_from_shortcut(self.modes["all"]["shortcut"], table)
+        self.assertNotIn("quillet.cfg", os.listdir(self.modes["all"]["folder"]))
+
+        self.uninstall("all")
+        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8, "the user's table stays")
+
+
+class Elevation(InstallerTestCase):
+    """The installer and uninstaller built to count themselves without rights: for every user,
+    each starts an elevated copy of itself (marked /Elevated), waits for it and ends with its
+    exit code."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        stage = cls.build / "package" / "Quillet"
+        cls.installer = cls.tmp / "quillet-setup-without-rights.exe"
+        subprocess.run(["makensis", "-V2", "-DPRETEND_NO_RIGHTS", "-DVERSION=1.0.0",
+                        f"-DSTAGE={stage}", f"-DOUTFILE={cls.installer}", "-DSIZE_KB=600",
+                        str(Path(__file__).resolve().parents[2] / "win32" / "installer.nsi")],
+                       check=True, timeout=120)
+
+    def test_for_all_users_through_an_elevated_copy(self):
+        # The installer returns only after its copy has finished: everything is in place at
+        # once, without waiting.
+        self.assertEqual(self.install(self.installer, "/S", "/AllUsers"), 0)
+        self.assert_installed("all")
+        self.uninstall("all")
+
+    def test_the_elevated_copy_keeps_the_folder_given(self):
+        folder = self.profile / "Elsewhere" / "Quillet"
+        self.addCleanup(shutil.rmtree, self.profile / "Elsewhere", ignore_errors=True)
+        windows_folder = rf"{self.user_windows}\Elsewhere\Quillet"
+        self.assertEqual(self.install(self.installer, "/S", "/AllUsers", f"/D={windows_folder}"),
+                         0)
+        self.assertEqual(sorted(os.listdir(folder)), PROGRAM_FILES)
+        self.assertEqual(self.registry_value("HKLM", "InstallLocation"), windows_folder)
+        self.assertEqual(self.wine(folder / "uninstall.exe", "/S"), 0)
+        wait_until(lambda: not folder.exists(), INSTALL_TIMEOUT, "the program folder to go")
+        self.assertIsNone(self.registry_value("HKLM", "DisplayName"))
+
+    def test_for_the_current_user_no_copy_is_needed(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        self.assert_installed("current")
+        self.uninstall("current")

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Makes every download of a release from the commit checked out (HEAD), into dist/:
+#
+#   quillet_VERSION_amd64.deb        the Debian package
+#   quillet-VERSION-setup.exe        the Windows installer
+#   quillet-VERSION-portable.zip     the Windows program as a portable zip
+#   quillet-VERSION.tar.gz           the source archive of the commit
+#   SHA256SUMS                       the SHA-256 checksums of the four
+#
+# Everything is built from that source archive, unpacked in a folder of its own
+# (build-release/), not from the working tree: what is not committed is not released. Every
+# file gets the commit's date, so another build of the commit gives the same bytes
+# (scripts/reproducible.sh checks that).
+#
+# The Windows program, installer and uninstaller are signed when QUILLET_SIGN_CERT and
+# QUILLET_SIGN_KEY name a code-signing certificate and its private key (and, when needed,
+# QUILLET_SIGN_KEY_PASSWORD and QUILLET_SIGN_TIMESTAMP_URL); without them nothing is signed.
+#
+# Use: release.sh [--work DIR] [--dist DIR]     (defaults: build-release/ and dist/)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+work="$root/build-release"
+dist="$root/dist"
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --work) work=$(realpath -m "$2"); shift 2 ;;
+        --dist) dist=$(realpath -m "$2"); shift 2 ;;
+        *) echo "usage: $0 [--work DIR] [--dist DIR]" >&2; exit 2 ;;
+    esac
+done
+
+# The files the tools make get the usual permissions whatever the caller's umask: CPack takes
+# the modes of the Debian package's members from it.
+umask 022
+
+source "$root/scripts/packages.sh"
+install_missing "${build_packages[@]}" "${release_packages[@]}"
+
+if [ -n "${QUILLET_SIGN_CERT:-}" ] && [ -n "${QUILLET_SIGN_KEY:-}" ]; then
+    signing="signed with $QUILLET_SIGN_CERT"
+elif [ -n "${QUILLET_SIGN_CERT:-}${QUILLET_SIGN_KEY:-}" ]; then
+    echo "Signing needs both QUILLET_SIGN_CERT and QUILLET_SIGN_KEY." >&2
+    exit 1
+else
+    signing="not signed: QUILLET_SIGN_CERT and QUILLET_SIGN_KEY are not set"
+fi
+
+cd "$root"
+commit=$(git rev-parse HEAD)
+if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
+    echo "Note: the working tree has uncommitted changes; the release is made from $commit" \
+         "without them." >&2
+fi
+version=$(git show HEAD:CMakeLists.txt | sed -n 's/^project(quillet VERSION \([0-9.]*\).*/\1/p')
+export SOURCE_DATE_EPOCH
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+name="quillet-$version"
+
+echo "=== source archive of $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T UTC'))"
+rm -rf "$work"
+mkdir -p "$work"
+git archive --format=tar --prefix="$name/" HEAD | gzip -9n > "$work/$name.tar.gz"
+tar -xzf "$work/$name.tar.gz" -C "$work"
+source_dir="$work/$name"
+
+jobs=$(nproc)
+echo "=== Linux program and Debian package"
+cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQUILLET_BUILD_TESTS=OFF >/dev/null
+cmake --build "$work/linux" -j"$jobs"
+(cd "$work/linux" && cpack -G DEB -B "$work/linux/package" >/dev/null)
+
+echo "=== Windows program, installer and portable zip ($signing)"
+cmake -S "$source_dir" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=OFF >/dev/null
+cmake --build "$work/windows" -j"$jobs" --target package_windows
+
+rm -rf "$dist"
+mkdir -p "$dist"
+cp "$work/linux/package/quillet_${version}_amd64.deb" \
+   "$work/windows/$name-setup.exe" "$work/windows/$name-portable.zip" \
+   "$work/$name.tar.gz" "$dist/"
+(cd "$dist" && LC_ALL=C sha256sum -- * > SHA256SUMS)
+echo "=== $dist ($signing)"
+cat "$dist/SHA256SUMS"

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Shows that a release can be checked against its source: makes the release of HEAD twice
+# (scripts/release.sh), in two folders of different names and depths, minutes apart, the
+# second with another umask, time zone and locale, and compares every download byte for
+# byte. Takes two release builds' time.
+#
+# Use: reproducible.sh [DIR]     (the two builds go to DIR, by default a new temporary folder,
+#                                 which is removed when they agree)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+base=$(realpath -m "${1:-$(mktemp -d "${TMPDIR:-/tmp}/quillet-reproducible-XXXXXX")}")
+first="$base/first"
+second="$base/the/second/build"
+# Signatures carry the signing time: the check is of unsigned builds.
+unset QUILLET_SIGN_CERT QUILLET_SIGN_KEY
+
+echo "=== first build in $first"
+bash "$root/scripts/release.sh" --work "$first/work" --dist "$first/dist"
+echo "=== second build in $second"
+(umask 0002
+ TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+     bash "$root/scripts/release.sh" --work "$second/work" --dist "$second/dist")
+
+echo "=== comparing"
+status=0
+for file in "$first/dist"/*; do
+    name=$(basename "$file")
+    if cmp -s "$file" "$second/dist/$name"; then
+        echo "same:      $name"
+    else
+        echo "DIFFERENT: $name"
+        status=1
+    fi
+done
+if [ "$(ls "$first/dist")" != "$(ls "$second/dist")" ]; then
+    echo "DIFFERENT: the lists of files" >&2
+    status=1
+fi
+if [ "$status" -eq 0 ]; then
+    echo "Both builds gave the same bytes:"
+    cat "$first/dist/SHA256SUMS"
+    rm -rf "$base"
+else
+    echo "The builds differ; both are kept in $base" >&2
+fi
+exit "$status"
