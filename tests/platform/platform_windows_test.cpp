@@ -374,6 +374,18 @@ TEST(WindowsSharingTest, OtherFailuresAreReportedAtOnce) {
     EXPECT_EQ(clock.pauses(), 0);
 }
 
+// Neither read nor replaced, and the failure names the path as it was given.
+void expect_refused_as_unsupported(const std::string& path) {
+    SCOPED_TRACE(path);
+    InputFile reader;
+    EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);
+    EXPECT_FALSE(reader.is_open());
+    ReplacementFile writer;
+    EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
+    EXPECT_FALSE(writer.is_open());
+    EXPECT_EQ(writer.failed_path(), path);
+}
+
 TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
     // A pipe another program serves; opening it as a table would wait on that program. Each
     // open below takes an instance of its own.
@@ -386,13 +398,7 @@ TEST(WindowsFileTypeTest, DevicesAndPipesAreNeitherReadNorReplaced) {
         ASSERT_NE(instance, INVALID_HANDLE_VALUE) << ::GetLastError();
     }
     for (const std::string& path : {std::string("NUL"), pipe_name}) {
-        SCOPED_TRACE(path);
-        InputFile reader;
-        EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);
-        EXPECT_FALSE(reader.is_open());
-        ReplacementFile writer;
-        EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
-        EXPECT_FALSE(writer.is_open());
+        expect_refused_as_unsupported(path);
     }
     for (const HANDLE instance : instances) {
         ::CloseHandle(instance);
@@ -405,14 +411,7 @@ TEST(WindowsFileTypeTest, DeviceNamesAreRefusedAsDevicesNamingThePathGiven) {
     // would try to make its temporary file under such a name, which is a device as well.
     for (const std::string path :
          {"CON", "CONIN$", "CONOUT$", "PRN", "LPT1", "aux.cfg", "C:\\nowhere\\con.txt"}) {
-        SCOPED_TRACE(path);
-        InputFile reader;
-        EXPECT_EQ(reader.open(path), ERROR_NOT_SUPPORTED);
-        EXPECT_FALSE(reader.is_open());
-        ReplacementFile writer;
-        EXPECT_EQ(writer.open(path), ERROR_NOT_SUPPORTED);
-        EXPECT_FALSE(writer.is_open());
-        EXPECT_EQ(writer.failed_path(), path);
+        expect_refused_as_unsupported(path);
     }
 }
 
