@@ -75,11 +75,7 @@ int run_program(FrontEnd& front_end, const std::vector<std::string>& arguments) 
         } else {
             config_file_name = default_table_path();
         }
-        left_currency_value = 0;
-        right_currency_value = 0;
-        load_currency_table();
-        fill_currency_list();
-        select_currency_record(1);
+        show_currency_table();
         load_program_icon(front_end);
     } catch (const Error& error) {
         report_application_error(error);

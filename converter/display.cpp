@@ -39,6 +39,14 @@ void select_currency_record(std::int32_t n) {
     show_conversie_factor();
 }
 
+void show_currency_table() {
+    left_currency_value = 0;
+    right_currency_value = 0;
+    load_currency_table();
+    fill_currency_list();
+    select_currency_record(1);
+}
+
 void save_and_quit() {
     if (Form1->ending()) {
         return;

@@ -19,6 +19,10 @@ void fill_currency_list();
 // Makes record n the current record and shows it; for n <= 0 shows the current record again.
 void select_currency_record(std::int32_t n);
 
+// Start-up's filling of the window: both amounts 0, the table file read (created when it is
+// missing), the list filled and the first pair shown.
+void show_currency_table();
+
 // Writes the table back and asks the application to end; does nothing a second time.
 void save_and_quit();
 

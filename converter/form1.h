@@ -1,8 +1,8 @@
 #pragma once
 
 // The converter window's logic: the ten event handlers and the state they share, with no
-// window toolkit. A front-end builds the real window, hands it over as a ConverterWindow, and
-// reports each event through the entry points below.
+// window toolkit. A front-end builds the real window from the definition (form1_definition.h)
+// and hands it over as a ConverterWindow, which reports each event to handle().
 
 #include <cstdint>
 #include <optional>
@@ -11,13 +11,6 @@
 #include "converter/window.h"
 
 namespace quillet {
-
-// Which of Shift, Alt and Ctrl are held with a key.
-struct ShiftState {
-    bool shift = false;
-    bool alt = false;
-    bool ctrl = false;
-};
 
 class TForm1 {
   public:
@@ -28,25 +21,13 @@ class TForm1 {
 
     ConverterWindow& window() const { return window_; }
 
-    // ---- Events, as the front-end reports them. Each runs its handler; an error the handler
-    // raises is reported and stops that handler only. While one of the program's modal boxes
-    // is up, the events of the user's own (all but a field's change, which only the
-    // program's writes can raise then) are left alone: no handler runs inside another one's
-    // box.
-
-    // A field's text changed, typed by the user or set by the program.
-    void changed(Control field);
-    // The focus moved from a name field to another control of this window.
-    void exited(Control field);
-    // The user picked entry `index` (from 0) of the list; its text is in the list's text part.
-    void picked(int index);
-    // The user edited the list's text part.
-    void list_text_edited();
-    // A key went down, seen before the control with the focus; true when it was used here
-    // and must go no further.
-    bool key_down(std::uint16_t virtual_key, ShiftState shift);
-    // The user asks to close the window; false when it must stay open.
-    bool close_requested();
+    // Runs the handler of an event the window reports (ConverterWindow::report), and answers
+    // for it: for a key, whether it was used; for a close, whether the window may close. An
+    // error the handler raises is reported and stops that handler only. While one of the
+    // program's modal boxes is up, the user's own events are left alone (a field's change,
+    // which only the program's writes can raise then, still runs): no handler runs inside
+    // another one's box.
+    bool handle(const WindowEvent& event);
 
     // ---- The handlers; each is given the control that raised the event.
     void FormClose(Control sender, bool& may_close);
@@ -69,6 +50,13 @@ class TForm1 {
     void set_ending() { ending_ = true; }
 
   private:
+    void changed(Control field);
+    void exited(Control field);
+    void picked(int index);
+    void list_text_edited();
+    bool key_down(std::uint16_t virtual_key, ShiftState shift);
+    bool close_requested();
+
     // The amount and factor handlers work only on what the user typed into their own field.
     bool acts_on(Control field) const;
     // The number in an amount or factor field; see handlers.cpp.

@@ -79,18 +79,47 @@ void keeping_record_on_failure(Step step) {
 }  // namespace
 
 TForm1::TForm1(ConverterWindow& window) : window_(window) {
-    window_.form = this;
+    window_.logic_ = this;
     Form1 = this;
 }
 
 TForm1::~TForm1() {
-    window_.form = nullptr;
+    window_.logic_ = nullptr;
     if (Form1 == this) {
         Form1 = nullptr;
     }
 }
 
 // ---------------------------------------------------------------- events
+
+bool ConverterWindow::report(const WindowEvent& event) {
+    if (logic_ == nullptr) {
+        return event.kind == WindowEvent::Kind::close;
+    }
+    return logic_->handle(event);
+}
+
+bool TForm1::handle(const WindowEvent& event) {
+    switch (event.kind) {
+        case WindowEvent::Kind::changed:
+            changed(event.control);
+            return false;
+        case WindowEvent::Kind::exited:
+            exited(event.control);
+            return false;
+        case WindowEvent::Kind::picked:
+            picked(event.index);
+            return false;
+        case WindowEvent::Kind::list_text_edited:
+            list_text_edited();
+            return false;
+        case WindowEvent::Kind::key_down:
+            return key_down(event.key, event.shift);
+        case WindowEvent::Kind::close:
+            return close_requested();
+    }
+    return false;
+}
 
 void TForm1::changed(Control field) {
     run_handler([&] {

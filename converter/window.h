@@ -3,8 +3,10 @@
 // The seam between the converter's logic and a window toolkit. The logic sees its window only
 // through this interface, in its own terms: controls by name, texts as Windows-1252 bytes, a
 // list of lines. Each front-end (and the tests' fake window) implements it, and reports what
-// the user does by calling the event entry points of TForm1.
+// the user does, and what the program's writes set off, through report(): the one way events
+// travel from a window to the logic.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,30 @@ enum class Control {
     E_conversie_factor,
     CB_currencies,
     other,  // a control of the window the logic has no name for
+};
+
+// Which of Shift, Alt and Ctrl are held with a key.
+struct ShiftState {
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+};
+
+// An event of the window, as the logic hears of it.
+struct WindowEvent {
+    enum class Kind {
+        changed,           // a field's text changed, typed by the user or set by the program
+        exited,            // the focus moved from a name field to another control of the window
+        picked,            // the user picked entry `index` (from 0) of the list
+        list_text_edited,  // the user edited the list's text part
+        key_down,          // a key went down, seen before the control with the focus
+        close,             // the user asks to close the window
+    };
+    Kind kind;
+    Control control = Control::none;  // changed, exited
+    int index = -1;                   // picked
+    std::uint16_t key = 0;            // key_down: its virtual-key code
+    ShiftState shift{};               // key_down
 };
 
 class ConverterWindow {
@@ -57,8 +83,17 @@ class ConverterWindow {
     // Ends the event loop once the current event has been handled.
     virtual void quit() = 0;
 
-    // Where the window reports its events; set by TForm1 when it takes the window over.
-    TForm1* form = nullptr;
+  protected:
+    // Passes an event to the logic that has taken the window over. The answer is the event's:
+    // for a key, whether it was used and must go no further; for a close, whether the window
+    // may close. Before the logic has the window (and after), nothing runs: a key goes on and
+    // a close is allowed.
+    bool report(const WindowEvent& event);
+    bool attached() const { return logic_ != nullptr; }
+
+  private:
+    friend class TForm1;
+    TForm1* logic_ = nullptr;
 };
 
 }  // namespace quillet

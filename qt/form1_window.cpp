@@ -135,22 +135,15 @@ Form1Window::Form1Window(QWidget* parent)
                             E_left_currency_value, E_right_currency_value}) {
         const Control control = control_of(edit);
         connect(edit, &QLineEdit::textChanged, this, [this, control] {
-            if (form != nullptr) {
-                form->changed(control);
-            }
+            report({.kind = WindowEvent::Kind::changed, .control = control});
         });
     }
     // The list's change event comes from the user only: a pick, or an edit of its text.
     connect(CB_currencies, &QComboBox::activated, this, [this](int index) {
-        if (form != nullptr) {
-            form->picked(index);
-        }
+        report({.kind = WindowEvent::Kind::picked, .index = index});
     });
-    connect(CB_currencies->lineEdit(), &QLineEdit::textEdited, this, [this] {
-        if (form != nullptr) {
-            form->list_text_edited();
-        }
-    });
+    connect(CB_currencies->lineEdit(), &QLineEdit::textEdited, this,
+            [this] { report({.kind = WindowEvent::Kind::list_text_edited}); });
 
     for (QLineEdit* name : {E_left_currency_text, E_right_currency_text}) {
         auto* validator = new TableTextValidator(name);
@@ -263,7 +256,7 @@ void Form1Window::showEvent(QShowEvent* event) {
 }
 
 void Form1Window::closeEvent(QCloseEvent* event) {
-    if (form != nullptr && !form->close_requested()) {
+    if (!report({.kind = WindowEvent::Kind::close})) {
         event->ignore();
     }
 }
@@ -276,12 +269,13 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const QWidget* receiving = focusWidget();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
-            receiving != nullptr && receiving != watched && form != nullptr) {
-            form->exited(control_of(static_cast<QWidget*>(watched)));
+            receiving != nullptr && receiving != watched) {
+            report({.kind = WindowEvent::Kind::exited,
+                    .control = control_of(static_cast<QWidget*>(watched))});
         }
         return false;
     }
-    if (event->type() == QEvent::KeyPress && form != nullptr) {
+    if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // The key travels up the parents when a control ignores it; take it once, where it
         // was first delivered.
@@ -293,9 +287,11 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
                                          (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z);
             const auto virtual_key = static_cast<std::uint16_t>(letter_or_digit ? key->key() : 0);
             const Qt::KeyboardModifiers held = key->modifiers();
-            return form->key_down(virtual_key,
-                                  {held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::AltModifier),
-                                   held.testFlag(Qt::ControlModifier)});
+            return report({.kind = WindowEvent::Kind::key_down,
+                           .key = virtual_key,
+                           .shift = {held.testFlag(Qt::ShiftModifier),
+                                     held.testFlag(Qt::AltModifier),
+                                     held.testFlag(Qt::ControlModifier)}});
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -122,11 +122,23 @@ void reset_shared_state() {
     config_file_name.clear();
 }
 
+std::size_t files_in(const TempDir& dir) {
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(dir.path()), {}));
+}
+
+std::string record(std::string_view left, std::string_view right, std::string_view factor) {
+    std::string text = "------------\r\n";
+    for (const std::string_view line : {left, right, factor}) {
+        text.append(line).append("\r\n");
+    }
+    return text;
+}
+
 std::string table_of(int records) {
     std::string table;
     for (int i = 1; i <= records; ++i) {
-        table += "------------\r\nL" + std::to_string(i) + "\r\nR" + std::to_string(i) + "\r\n" +
-                 factor_text(i) + "\r\n";
+        table += record("L" + std::to_string(i), "R" + std::to_string(i), factor_text(i));
     }
     return table;
 }

@@ -32,6 +32,12 @@ private:
 
 std::string read_file(const std::string& path);
 
+// How many entries the directory holds: a save leaves no temporary file behind.
+std::size_t files_in(const TempDir& dir);
+
+// One record of a table file, its factor line as given.
+std::string record(std::string_view left, std::string_view right, std::string_view factor);
+
 // What the check dialog says of a file that does not exist. Windows words it differently in
 // each language and in Wine, so there it is the system's own text.
 std::string missing_file_message();

@@ -390,11 +390,13 @@ bool Form1Window::preview(MSG& message) {
     if (!ours) {
         return false;
     }
-    if ((message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) && form != nullptr) {
+    if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         const ShiftState shift{::GetKeyState(VK_SHIFT) < 0,
                                ::GetKeyState(VK_MENU) < 0 || (message.lParam & (1 << 29)) != 0,
                                ::GetKeyState(VK_CONTROL) < 0};
-        if (form->key_down(static_cast<std::uint16_t>(message.wParam), shift)) {
+        if (report({.kind = WindowEvent::Kind::key_down,
+                    .key = static_cast<std::uint16_t>(message.wParam),
+                    .shift = shift})) {
             return true;
         }
     }
@@ -474,9 +476,7 @@ void Form1Window::set_text(Control control, std::string_view text) {
         if (held != text) {
             held = text;
             // As the field's own change notification would, inside the write.
-            if (form != nullptr) {
-                form->changed(control);
-            }
+            report({.kind = WindowEvent::Kind::changed, .control = control});
         }
         return;
     }
@@ -557,7 +557,7 @@ void Form1Window::quit() {
 }
 
 void Form1Window::command(int id, int code, HWND from) {
-    if (form == nullptr || putting_in_place_) {
+    if (putting_in_place_) {
         return;
     }
     const Control control = control_of(from);
@@ -565,7 +565,7 @@ void Form1Window::command(int id, int code, HWND from) {
         if (is_name_field(from) && keep_storable(from)) {
             return;
         }
-        form->changed(control);
+        report({.kind = WindowEvent::Kind::changed, .control = control});
         return;
     }
     if (code == EN_KILLFOCUS && is_name_field(from)) {
@@ -573,7 +573,7 @@ void Form1Window::command(int id, int code, HWND from) {
         // takes the focus too, and is none.
         const HWND to = ::GetFocus();
         if (to != nullptr && to != from && ::IsChild(window_, to)) {
-            form->exited(control);
+            report({.kind = WindowEvent::Kind::exited, .control = control});
         }
         return;
     }
@@ -582,7 +582,7 @@ void Form1Window::command(int id, int code, HWND from) {
     }
     switch (code) {
         case CBN_EDITCHANGE:
-            form->list_text_edited();
+            report({.kind = WindowEvent::Kind::list_text_edited});
             break;
         case CBN_DROPDOWN:
             pick_cancelled_ = false;
@@ -690,8 +690,8 @@ LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             pick_pending_ = false;
             const auto index =
                 static_cast<int>(::SendMessageW(find(id_currencies), CB_GETCURSEL, 0, 0));
-            if (index >= 0 && form != nullptr) {
-                form->picked(index);
+            if (index >= 0) {
+                report({.kind = WindowEvent::Kind::picked, .index = index});
             }
             return 0;
         }
@@ -708,16 +708,16 @@ LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_CLOSE:
             // The close handler saves the table and ends the program; when the table cannot
             // be saved it keeps the window open.
-            if (form == nullptr) {
+            if (!attached()) {
                 ::PostQuitMessage(0);
             } else {
-                form->close_requested();
+                report({.kind = WindowEvent::Kind::close});
             }
             return 0;
         case WM_ENDSESSION:
             // The user logs off or the system shuts down: save as a close would.
-            if (w != 0 && form != nullptr) {
-                form->close_requested();
+            if (w != 0) {
+                report({.kind = WindowEvent::Kind::close});
             }
             return 0;
         default:

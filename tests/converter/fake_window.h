@@ -55,8 +55,8 @@ class FakeWindow : public ConverterWindow {
     void move_focus(Control to) {
         const Control from = focus;
         focus = to;
-        if (from != to && form != nullptr) {
-            form->exited(from);
+        if (from != to) {
+            report({.kind = WindowEvent::Kind::exited, .control = from});
         }
     }
     // Selects the whole text of a field and types over it key by key; after each key the
@@ -78,15 +78,17 @@ class FakeWindow : public ConverterWindow {
     void pick(int index) {
         move_focus(Control::CB_currencies);
         select_list_entry(index);
-        form->picked(index);
+        report({.kind = WindowEvent::Kind::picked, .index = index});
     }
     void edit_list_text(std::string_view content) {
         move_focus(Control::CB_currencies);
         list_text = content;
-        form->list_text_edited();
+        report({.kind = WindowEvent::Kind::list_text_edited});
     }
-    bool press(std::uint16_t key, ShiftState shift) { return form->key_down(key, shift); }
-    bool close() { return form->close_requested(); }
+    bool press(std::uint16_t key, ShiftState shift) {
+        return report({.kind = WindowEvent::Kind::key_down, .key = key, .shift = shift});
+    }
+    bool close() { return report({.kind = WindowEvent::Kind::close}); }
 
     std::map<Control, std::string> fields;
     Control focus = Control::E_left_currency_value;
@@ -108,9 +110,7 @@ class FakeWindow : public ConverterWindow {
             return;
         }
         held = content;
-        if (form != nullptr) {
-            form->changed(field);
-        }
+        report({.kind = WindowEvent::Kind::changed, .control = field});
     }
 };
 

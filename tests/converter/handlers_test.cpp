@@ -34,9 +34,7 @@ constexpr Control right_amount = Control::E_right_currency_value;
 constexpr Control factor_field = Control::E_conversie_factor;
 constexpr std::uint16_t key_x = 88;
 
-std::string record(const std::string& left, const std::string& right, const std::string& factor) {
-    return "------------\r\n" + left + "\r\n" + right + "\r\n" + factor + "\r\n";
-}
+using test::record;
 
 std::string pair_with_factor(const std::string& factor) {
     return record("EUR", "USD", factor) + record("GBP", "JPY", "3");
@@ -55,10 +53,8 @@ class Converter {
                 while_error_report();
             }
         });
-        load_currency_table();
         form = std::make_unique<TForm1>(window);
-        fill_currency_list();
-        select_currency_record(1);
+        show_currency_table();
     }
     ~Converter() {
         form.reset();

@@ -21,6 +21,7 @@
 namespace quillet::platform {
 namespace {
 
+using test::files_in;
 using test::read_file;
 using test::TempDir;
 
@@ -42,11 +43,6 @@ constexpr Codes codes = {ERROR_FILE_NOT_FOUND,    ERROR_PATH_NOT_FOUND, ERROR_AC
 #else
 constexpr Codes codes = {ENOENT, ENOENT, EISDIR, EWOULDBLOCK, ENOSPC, EIO, EEXIST, EACCES};
 #endif
-
-std::size_t files_in(const TempDir& dir) {
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator(dir.path()), {}));
-}
 
 // Makes the calls of a save fail as the test says, and notes each call asked about.
 class InjectedFailures {

@@ -24,6 +24,7 @@
 namespace quillet::platform {
 namespace {
 
+using test::files_in;
 using test::read_file;
 using test::TempDir;
 
@@ -51,11 +52,6 @@ constexpr const char* arguments_report_variable = "QUILLET_TEST_ARGUMENTS_TO";
     out.close();
     std::exit(out ? 0 : 1);
 }();
-
-std::size_t files_in(const TempDir& dir) {
-    return static_cast<std::size_t>(
-        std::distance(std::filesystem::directory_iterator(dir.path()), {}));
-}
 
 DWORD attributes_of(const std::string& path) {
     return ::GetFileAttributesW(to_utf16(path).c_str());

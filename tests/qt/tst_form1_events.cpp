@@ -318,7 +318,7 @@ void Form1EventsTest::closingSavesOnce() {
 
     // Quitting asks the window to close once more; that must not write the table again.
     w.write_table("marker");
-    QVERIFY(w.logic->close_requested());
+    QVERIFY(w.logic->handle({.kind = WindowEvent::Kind::close}));
     QCOMPARE(w.table(), std::string("marker"));
 }
 

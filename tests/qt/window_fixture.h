@@ -26,13 +26,6 @@
 
 namespace quillet::test {
 
-// "name" records with the given names and factors, in the program's written form unless the
-// factor text is given as it should stand in the file.
-inline std::string record(const std::string& left, const std::string& right,
-                          const std::string& factor) {
-    return "------------\r\n" + left + "\r\n" + right + "\r\n" + factor + "\r\n";
-}
-
 class Window {
   public:
     explicit Window(const std::string& table) {
@@ -45,11 +38,9 @@ class Window {
         });
         previous_presenter =
             set_error_presenter([this](const ErrorReport&) { shown_dialogs << "error_report"; });
-        load_currency_table();
         form = std::make_unique<Form1Window>();
         logic = std::make_unique<TForm1>(*form);
-        fill_currency_list();
-        select_currency_record(1);
+        show_currency_table();
     }
 
     ~Window() {

@@ -37,9 +37,7 @@ namespace {
 using test::read_file;
 using test::TempDir;
 
-std::string record(const std::string& left, const std::string& right, const std::string& factor) {
-    return "------------\r\n" + left + "\r\n" + right + "\r\n" + factor + "\r\n";
-}
+using test::record;
 
 // Runs the window's messages as the program's event loop does, for a while or until the
 // loop is told to end.
@@ -87,9 +85,7 @@ class WindowTest : public ::testing::Test {
                                     record("USD", "EUR", "0.9"));
         window_ = std::make_unique<Form1Window>();
         form_ = std::make_unique<TForm1>(*window_);
-        load_currency_table();
-        fill_currency_list();
-        select_currency_record(1);
+        show_currency_table();
         list_procedure = reinterpret_cast<WNDPROC>(
             ::SetWindowLongPtrW(window_->control(id_currencies), GWLP_WNDPROC,
                                 reinterpret_cast<LONG_PTR>(counting_list)));
