@@ -32,7 +32,10 @@ install_missing() {
         fi
         as_root=(sudo)
     fi
-    "${as_root[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}"
+    # Another installer (the system's own updates, or a second build of ours) may hold the
+    # package database for a while: wait for it rather than fail.
+    local wait=(-o DPkg::Lock::Timeout=900)
+    "${as_root[@]}" apt-get "${wait[@]}" update -qq
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get "${wait[@]}" install -y -qq \
+        --no-install-recommends "${missing[@]}"
 }
