@@ -6,23 +6,23 @@
 
 namespace quillet {
 
-void show_left_value() {
-    Form1->show_text(Control::E_left_currency_value, amount_text(left_currency_value));
+void show_left_value(TForm1& form) {
+    form.show_text(Control::E_left_currency_value, amount_text(left_currency_value));
 }
 
-void show_right_value() {
-    Form1->show_text(Control::E_right_currency_value, amount_text(right_currency_value));
+void show_right_value(TForm1& form) {
+    form.show_text(Control::E_right_currency_value, amount_text(right_currency_value));
 }
 
-void show_conversie_factor() {
-    Form1->show_text(Control::E_conversie_factor, factor_display_text(conversie_factor));
+void show_conversie_factor(TForm1& form) {
+    form.show_text(Control::E_conversie_factor, factor_display_text(conversie_factor));
 }
 
-void fill_currency_list() {
-    ConverterWindow& window = Form1->window();
+void fill_currency_list(TForm1& form) {
+    ConverterWindow& window = form.window();
     window.clear_list();
     for (std::int32_t i = 1; i <= record_count; ++i) {
-        select_currency_record(i);
+        select_currency_record(form, i);
         window.add_list_entry(currency_list_line(left_currency_text, right_currency_text));
     }
     window.select_list_entry(0);
@@ -30,13 +30,13 @@ void fill_currency_list() {
     current_record = 1;
 }
 
-void select_currency_record(std::int32_t n) {
+void select_currency_record(TForm1& form, std::int32_t n) {
     read_currency_record(n);
-    Form1->show_text(Control::E_left_currency_text, left_currency_text);
-    show_left_value();
-    Form1->show_text(Control::E_right_currency_text, right_currency_text);
-    show_right_value();
-    show_conversie_factor();
+    form.show_text(Control::E_left_currency_text, left_currency_text);
+    show_left_value(form);
+    form.show_text(Control::E_right_currency_text, right_currency_text);
+    show_right_value(form);
+    show_conversie_factor(form);
 }
 
 void show_currency_table() {
@@ -47,15 +47,39 @@ void show_currency_table() {
     select_currency_record(1);
 }
 
-void save_and_quit() {
-    if (Form1->ending()) {
+void save_and_quit(TForm1& form) {
+    if (form.ending()) {
         return;
     }
     save_currency_table(current_record);
-    Form1->set_ending();
+    form.set_ending();
     // Ending the event loop closes the window, whose close handler comes back here: the flag
     // above keeps the table from being saved twice.
-    Form1->window().quit();
+    form.window().quit();
+}
+
+void show_left_value() {
+    show_left_value(*Form1);
+}
+
+void show_right_value() {
+    show_right_value(*Form1);
+}
+
+void show_conversie_factor() {
+    show_conversie_factor(*Form1);
+}
+
+void fill_currency_list() {
+    fill_currency_list(*Form1);
+}
+
+void select_currency_record(std::int32_t n) {
+    select_currency_record(*Form1, n);
+}
+
+void save_and_quit() {
+    save_and_quit(*Form1);
 }
 
 }  // namespace quillet

@@ -2,21 +2,29 @@
 
 // Writing the current record into the converter window, and the routines that move between
 // records. The window's change handlers run inside these writes; they ignore the amounts and
-// the factor written here.
+// the factor written here. Each routine writes to the form it is given; the forms without an
+// argument write to the one converter window, Form1, as start-up and the tests call them.
 
 #include <cstdint>
 
 namespace quillet {
 
+class TForm1;
+
+void show_left_value(TForm1& form);
+void show_right_value(TForm1& form);
+void show_conversie_factor(TForm1& form);
 void show_left_value();
 void show_right_value();
 void show_conversie_factor();
 
 // Rebuilds the list of pairs from the table file, one line per record, and sets
 // current_record to 1. Afterwards the window shows the last record of the table.
+void fill_currency_list(TForm1& form);
 void fill_currency_list();
 
 // Makes record n the current record and shows it; for n <= 0 shows the current record again.
+void select_currency_record(TForm1& form, std::int32_t n);
 void select_currency_record(std::int32_t n);
 
 // Start-up's filling of the window: both amounts 0, the table file read (created when it is
@@ -24,6 +32,7 @@ void select_currency_record(std::int32_t n);
 void show_currency_table();
 
 // Writes the table back and asks the application to end; does nothing a second time.
+void save_and_quit(TForm1& form);
 void save_and_quit();
 
 }  // namespace quillet

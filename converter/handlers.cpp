@@ -45,6 +45,7 @@ void run_handler(Handler handler) {
 
 // What the window shows of the current record, to put back when an event fails half-way.
 struct ShownRecord {
+    TForm1& form;
     std::string left_name = left_currency_text;
     std::string right_name = right_currency_text;
     double factor = conversie_factor;
@@ -55,19 +56,19 @@ struct ShownRecord {
         right_currency_text = right_name;
         conversie_factor = factor;
         current_record = record;
-        Form1->show_text(Control::E_left_currency_text, left_name);
-        Form1->show_text(Control::E_right_currency_text, right_name);
-        show_left_value();
-        show_right_value();
-        show_conversie_factor();
+        form.show_text(Control::E_left_currency_text, left_name);
+        form.show_text(Control::E_right_currency_text, right_name);
+        show_left_value(form);
+        show_right_value(form);
+        show_conversie_factor(form);
     }
 };
 
 // Runs a step that reads the table file; if it fails, the window and the current record go
 // back to what they were, so a later save cannot write one record's names over another's.
 template <typename Step>
-void keeping_record_on_failure(Step step) {
-    const ShownRecord shown;
+void keeping_record_on_failure(TForm1& form, Step step) {
+    const ShownRecord shown{form};
     try {
         step();
     } catch (const Error&) {
@@ -241,9 +242,9 @@ void TForm1::refuse_too_large(TooLarge what) {
                      ? "The number typed is too large. The amounts keep their previous values."
                      : "The result of the conversion is too large. "
                        "The amounts keep their previous values.");
-    show_left_value();
-    show_right_value();
-    show_conversie_factor();
+    show_left_value(*this);
+    show_right_value(*this);
+    show_conversie_factor(*this);
 }
 
 // ---------------------------------------------------------------- handlers
@@ -266,7 +267,7 @@ void TForm1::convert_to_the_right(Control field, double& variable) {
         return;
     }
     right_currency_value = *right;
-    show_right_value();
+    show_right_value(*this);
 }
 
 void TForm1::E_left_currency_valueChange(Control sender) {
@@ -294,7 +295,7 @@ void TForm1::E_right_currency_valueChange(Control sender) {
         }
         right_currency_value = *typed;
         left_currency_value = *left;
-        show_left_value();
+        show_left_value(*this);
     } else {
         right_currency_value = *typed;
         show_text(Control::E_left_currency_value, " error");
@@ -311,13 +312,13 @@ void TForm1::E_right_currency_textChange(Control sender) {
 
 void TForm1::CB_currenciesChange(Control) {
     save_currency_table(current_record);
-    keeping_record_on_failure([&] {
+    keeping_record_on_failure(*this, [&] {
         // An edit of the list's text picks no pair: the pair on show stays current.
         if (picked_entry_) {
             current_record = *picked_entry_ + 1;
         }
         right_currency_value = 0;
-        select_currency_record(current_record);
+        select_currency_record(*this, current_record);
     });
     const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
     if (!right) {
@@ -325,16 +326,16 @@ void TForm1::CB_currenciesChange(Control) {
         return;
     }
     right_currency_value = *right;
-    show_right_value();
+    show_right_value(*this);
 }
 
 void TForm1::name_field_left() {
     const std::int32_t remembered = current_record;
     save_currency_table(current_record);
-    keeping_record_on_failure([&] {
-        fill_currency_list();
+    keeping_record_on_failure(*this, [&] {
+        fill_currency_list(*this);
         current_record = remembered;
-        select_currency_record(current_record);
+        select_currency_record(*this, current_record);
     });
 }
 
@@ -348,7 +349,7 @@ void TForm1::E_right_currency_textExit(Control) {
 
 void TForm1::FormClose(Control, bool& may_close) {
     try {
-        save_and_quit();
+        save_and_quit(*this);
     } catch (const Error&) {
         // The table could not be saved: keep the window, and the user's edits, open.
         may_close = false;
@@ -359,7 +360,7 @@ void TForm1::FormClose(Control, bool& may_close) {
 void TForm1::FormKeyDown(Control, std::uint16_t& key, ShiftState shift, bool& used) {
     constexpr std::uint16_t key_x = 88;
     if (key == key_x && shift.alt && !shift.shift && !shift.ctrl) {
-        save_and_quit();
+        save_and_quit(*this);
         used = true;
     }
 }
