@@ -1,0 +1,61 @@
+// Every message takes the same steps through the check dialog, in the order the callers rely
+// on: its texts first, then the second button hidden, the focus on OK, and the modal showing.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checkproc/check_form.h"
+#include "checkproc/check_message.h"
+
+namespace quillet {
+namespace {
+
+class RecordingWindow : public CheckWindow {
+  public:
+    void set_caption(std::string_view text) override {
+        steps.push_back("caption=" + std::string(text));
+    }
+    void set_text(CheckControl control, std::string_view text) override {
+        steps.push_back(std::string(name_of(control)) + "=" + std::string(text));
+    }
+    void hide(CheckControl control) override {
+        steps.push_back("hide " + std::string(name_of(control)));
+    }
+    void make_active(CheckControl control) override {
+        steps.push_back("active " + std::string(name_of(control)));
+    }
+    int show_modal() override {
+        steps.emplace_back("modal");
+        return 1;
+    }
+    std::vector<std::string> steps;
+};
+
+TEST(CheckFormTest, AMessageFillsInTheTextsHidesCancelAndShowsOneButton) {
+    for (const bool focus_ok : {false, true}) {
+        RecordingWindow window;
+        present(window, {"  Check while file open procedure", "Error 2: gone", "C:\\t.cfg",
+                         focus_ok});
+        EXPECT_EQ(window.steps, (std::vector<std::string>{
+                                    "caption=  Check while file open procedure",
+                                    "L_vraag1=Error 2: gone", "L_vraag2=C:\\t.cfg", "OKButton=OK",
+                                    "Cbutton=Cancel", "hide Cbutton", "active OKButton", "modal"}))
+            << focus_ok;
+    }
+}
+
+TEST(CheckFormTest, ControlsAreNamedInTheDefinitionsOrder) {
+    for (const CheckControl control :
+         {CheckControl::Panel1, CheckControl::OKButton, CheckControl::ProgramIcon,
+          CheckControl::L_vraag1, CheckControl::Comments, CheckControl::Cbutton,
+          CheckControl::L_vraag2}) {
+        EXPECT_EQ(&check_form_definition.control(name_of(control)),
+                  &check_form_definition.controls[static_cast<std::size_t>(control)]);
+    }
+    EXPECT_EQ(check_form_definition.active_control, "Cbutton");
+}
+
+}  // namespace
+}  // namespace quillet
