@@ -13,6 +13,8 @@
 
 #include "platform/system_calls.h"
 
+#include "converter/event_cases.h"
+#include "converter/form1_definition.h"
 #include "converter/number_format.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
@@ -118,20 +120,9 @@ void Form1EventsTest::leftAmountConverts_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
     QTest::addColumn<QString>("right_shown");
-    QTest::newRow("decimal comma") << "2"
-                                   << "1,5"
-                                   << "1,5"
-                                   << "    3.000";
-    // A lone "-" is no number, so a negative amount cannot be typed sign first.
-    QTest::newRow("minus typed first") << "0.5"
-                                       << "-4"
-                                       << "04"
-                                       << "    2.000";
-    // "1e" is no number: the field turns into "0" and typing goes on after it.
-    QTest::newRow("exponent typed letter by letter") << "2"
-                                                     << "1e3"
-                                                     << "03"
-                                                     << "    6.000";
+    for (const test::LeftTypedCase& c : test::left_typed_cases) {
+        QTest::newRow(c.name) << c.factor << c.typed << c.left_shown << c.right_shown;
+    }
 }
 
 void Form1EventsTest::leftAmountConverts() {
@@ -150,10 +141,9 @@ void Form1EventsTest::leftAmountConverts() {
 void Form1EventsTest::invalidAmountTurnsIntoZero_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("pasted");
-    QTest::newRow("letters") << "abc" << false;
-    QTest::newRow("cleared") << "" << false;
-    QTest::newRow("grouping comma with point") << "1,234.5" << true;
-    QTest::newRow("tab before the number") << "\t5" << true;
+    for (const test::InvalidAmountCase& c : test::invalid_amount_cases) {
+        QTest::newRow(c.name) << c.text << c.pasted;
+    }
 }
 
 void Form1EventsTest::invalidAmountTurnsIntoZero() {
@@ -178,12 +168,9 @@ void Form1EventsTest::rightAmountConvertsBack_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
     QTest::addColumn<double>("left_value");
-    QTest::newRow("factor 2") << "2"
-                              << "10"
-                              << "    5.000" << 5.0;
-    QTest::newRow("factor 0") << "0"
-                              << "1"
-                              << " error" << 7.0;
+    for (const test::RightTypedCase& c : test::right_typed_cases) {
+        QTest::newRow(c.name) << c.factor << c.typed << c.left_shown << c.left_value;
+    }
 }
 
 void Form1EventsTest::rightAmountConvertsBack() {
@@ -287,11 +274,13 @@ void Form1EventsTest::redisplayNeverReplacesTheFactor() {
 void Form1EventsTest::altX_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("Alt+X") << int(Qt::AltModifier) << true;
-    QTest::newRow("Alt+Shift+X") << int(Qt::AltModifier | Qt::ShiftModifier) << false;
-    QTest::newRow("Ctrl+Alt+X") << int(Qt::AltModifier | Qt::ControlModifier) << false;
-    QTest::newRow("X") << int(Qt::NoModifier) << false;
-    QTest::newRow("Ctrl+X") << int(Qt::ControlModifier) << false;
+    for (const test::AltXCase& c : test::alt_x_cases) {
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, c.shift.shift);
+        modifiers.setFlag(Qt::AltModifier, c.shift.alt);
+        modifiers.setFlag(Qt::ControlModifier, c.shift.ctrl);
+        QTest::newRow(c.name) << int(modifiers) << c.ends;
+    }
 }
 
 void Form1EventsTest::altX() {
@@ -326,9 +315,9 @@ void Form1EventsTest::numbersTooLargeAreRefused_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("typed amount beyond a double") << "2"
-                                                  << "E_left_currency_value"
-                                                  << "1e999";
+    for (const test::TooLargeCase& c : test::too_large_cases) {
+        QTest::newRow(c.name) << c.factor << test::qt_text(name_of(c.field)) << c.pasted;
+    }
 }
 
 void Form1EventsTest::numbersTooLargeAreRefused() {
@@ -342,13 +331,15 @@ void Form1EventsTest::numbersTooLargeAreRefused() {
     const double right = right_currency_value;
     const double factor_before = conversie_factor;
 
-    paste_over(w.form->findChild<QLineEdit*>(field), pasted);
+    paste_over(w.field(field.toStdString()), pasted);
     QCOMPARE(w.shown_dialogs, QStringList{"warning"});
     QCOMPARE(left_currency_value, left);
     QCOMPARE(right_currency_value, right);
     QCOMPARE(conversie_factor, factor_before);
     QCOMPARE(w.field("E_left_currency_value")->text(), QString("    3.000"));
     QCOMPARE(w.field("E_right_currency_value")->text(), QString::fromStdString(amount_text(right)));
+    QCOMPARE(w.field("E_conversie_factor")->text(),
+             QString::fromStdString(factor_display_text(factor_before)));
 }
 
 void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
