@@ -162,7 +162,7 @@ void send_key(QWidget* target, int key, const QString& text) {
 // redisplay of the right amount. Digits and backspaces by turns keep the text short.
 void BM_keystroke_left_amount(benchmark::State& state) {
     Form1Window& form = window();
-    QLineEdit* field = form.E_left_currency_value;
+    auto* field = form.findChild<QLineEdit*>("E_left_currency_value");
     field->setFocus();
     QApplication::processEvents();
     field->selectAll();
@@ -176,7 +176,7 @@ void BM_keystroke_left_amount(benchmark::State& state) {
         }
         digit = !digit;
     }
-    if (form.E_right_currency_value->text().isEmpty()) {
+    if (form.findChild<QLineEdit*>("E_right_currency_value")->text().isEmpty()) {
         state.SkipWithError("no conversion shown");
     }
 }

@@ -7,25 +7,12 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "checkproc/check_message.h"
+#include "qt/form_drawing.h"
 #include "qt/toolkit.h"
 
 namespace quillet {
 
 namespace {
-
-const QString placeholder = QStringLiteral("in te vullen tijdens runtime ");
-
-QLabel* text_label(QWidget* parent, const char* name, int top, int length) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setGeometry(76, top, 517, 32);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setFont(designed_font("MS Sans Serif", 13));
-    label->setText(placeholder.repeated(8).left(length));
-    return label;
-}
 
 // The picture the dialog carries until start-up loads the program's icon: an information sign,
 // drawn rather than taken from the icon theme, whose lookup would cost more than the rest of
@@ -44,70 +31,52 @@ QPixmap information_picture() {
     return picture;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, QRect geometry) {
-    auto* result = new QPushButton(caption, parent);
-    result->setObjectName(name);
-    result->setGeometry(geometry);
-    result->setFont(designed_font("MS Sans Serif", 13));
-    return result;
-}
-
 }  // namespace
 
-Tcheck_form::Tcheck_form(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("check_form");
-    setWindowTitle("   Check");
-    setFixedSize(614, 142);
-    setFont(designed_font("MS Sans Serif", 13));
+CheckFormWindow::CheckFormWindow(QWidget* parent)
+    : QDialog(parent, window_flags(check_form_definition, Qt::Dialog)) {
+    controls_ = draw_form(*this, check_form_definition);
     setModal(true);
 
     const QPixmap stored_picture = information_picture();
     setWindowIcon(QIcon(stored_picture));
+    static_cast<QLabel*>(control(CheckControl::ProgramIcon))->setPixmap(stored_picture);
 
-    Panel1 = new Panel(this, Panel::Bevel::lowered, Panel::Bevel::raised,
-                       palette().color(QPalette::Window));
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(4, 6, 605, 127);
-
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setObjectName("ProgramIcon");
-    ProgramIcon->setGeometry(20, 22, 37, 37);
-    ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(stored_picture);
-
-    L_vraag1 = text_label(Panel1, "L_vraag1", 22, 181);
-    L_vraag2 = text_label(Panel1, "L_vraag2", 54, 183);
-
-    Comments = new QLabel(Panel1);
-    Comments->setObjectName("Comments");
-    Comments->setGeometry(8, 104, 5, 13);
-    Comments->setFont(designed_font("MS Sans Serif", 11, true));
-    Comments->setWordWrap(true);
-
-    OKButton = button(this, "OKButton", "exit", QRect(213, 96, 82, 25));
-    OKButton->setDefault(true);
-    Cbutton = button(this, "Cbutton", "Cancel", QRect(336, 96, 77, 25));
-    connect(OKButton, &QPushButton::clicked, this, [this] { done(1); });
-    connect(Cbutton, &QPushButton::clicked, this, [this] { done(2); });
-
-    setTabOrder(OKButton, Cbutton);
-    Cbutton->setFocus();
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlDefinition& entry = check_form_definition.controls[i];
+        if (entry.kind == ControlKind::button) {
+            connect(static_cast<QPushButton*>(controls_[i]), &QPushButton::clicked, this,
+                    [this, result = entry.modal_result] { done(result); });
+        }
+    }
 }
 
-void Tcheck_form::present(const CheckMessage& message) {
-    setWindowTitle(QString::fromUtf8(message.caption));
-    L_vraag1->setText(QString::fromUtf8(message.message));
-    L_vraag2->setText(QString::fromUtf8(message.detail));
-    OKButton->setText("OK");
-    Cbutton->setText("Cancel");
-    Cbutton->hide();
-    // Hiding the cancel button leaves the dialog without an active control; the first
-    // control in tab order that can take the focus, the OK button, gets it whether or not
-    // the caller asked for it.
-    if (message.focus_ok || focusWidget() == nullptr || !focusWidget()->isVisibleTo(this)) {
-        OKButton->setFocus();
+QWidget* CheckFormWindow::control(CheckControl which) const {
+    return controls_[static_cast<std::size_t>(which)];
+}
+
+void CheckFormWindow::set_caption(std::string_view text) {
+    setWindowTitle(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void CheckFormWindow::set_text(CheckControl which, std::string_view text) {
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (auto* label = qobject_cast<QLabel*>(control(which))) {
+        label->setText(shown);
+    } else if (auto* button = qobject_cast<QPushButton*>(control(which))) {
+        button->setText(shown);
     }
+}
+
+void CheckFormWindow::hide(CheckControl which) {
+    control(which)->hide();
+}
+
+void CheckFormWindow::make_active(CheckControl which) {
+    control(which)->setFocus();
+}
+
+int CheckFormWindow::show_modal() {
     if (!placed_) {
         // Centred on the screen at its first showing; later showings keep the position.
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -115,13 +84,17 @@ void Tcheck_form::present(const CheckMessage& message) {
         }
         placed_ = true;
     }
-    show_modal(*this);
+    return quillet::show_modal(*this);
 }
 
-void Tcheck_form::keyPressEvent(QKeyEvent* event) {
+void CheckFormWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Cbutton->isVisibleTo(this)) {
-            Cbutton->click();
+        for (std::size_t i = 0; i < controls_.size(); ++i) {
+            if (check_form_definition.controls[i].cancel_button &&
+                controls_[i]->isVisibleTo(this)) {
+                static_cast<QPushButton*>(controls_[i])->click();
+                break;
+            }
         }
         event->accept();
         return;

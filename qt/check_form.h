@@ -1,40 +1,38 @@
 #pragma once
 
-// The program's one message dialog. It has no behaviour of its own: each caller fills in its
-// texts, it is shown modally, and the caller decides what follows.
+// The check dialog on Qt Widgets, drawn from its form definition. It only draws and runs the
+// modal loop: the steps each message takes through it are the check dialog's own, in
+// checkproc. Its controls carry the definition's names, by which others find them.
 
 #include <QDialog>
 
-class QLabel;
-class QPushButton;
+#include <vector>
+
+#include "checkproc/check_form.h"
 
 namespace quillet {
 
-struct CheckMessage;
-class Panel;
-
-class Tcheck_form : public QDialog {
+class CheckFormWindow : public QDialog, public CheckWindow {
     Q_OBJECT
   public:
-    explicit Tcheck_form(QWidget* parent = nullptr);
+    explicit CheckFormWindow(QWidget* parent = nullptr);
 
-    // Fills in the dialog as every caller does, shows it modally and returns when the user
-    // has closed it: one visible button, "OK", which has the focus.
-    void present(const CheckMessage& message);
-
-    Panel* Panel1;
-    QPushButton* OKButton;
-    QLabel* ProgramIcon;
-    QLabel* L_vraag1;
-    QLabel* Comments;
-    QPushButton* Cbutton;
-    QLabel* L_vraag2;
+    // CheckWindow
+    void set_caption(std::string_view text) override;
+    void set_text(CheckControl control, std::string_view text) override;
+    void hide(CheckControl control) override;
+    void make_active(CheckControl control) override;
+    int show_modal() override;
 
   protected:
     // Escape presses the cancel button while it is visible, and does nothing otherwise.
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    QWidget* control(CheckControl control) const;
+
+    // In the definition's order.
+    std::vector<QWidget*> controls_;
     bool placed_ = false;
 };
 

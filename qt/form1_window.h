@@ -1,43 +1,27 @@
 #pragma once
 
-// The converter window on Qt Widgets: one currency pair, read left to right like a sentence,
-// and below it the list of pairs. It turns Qt's signals and events into the converter's
-// events, and the converter's writes into widget calls.
+// The converter window on Qt Widgets, drawn from the converter's form definition: one currency
+// pair, read left to right like a sentence, and below it the list of pairs. It turns Qt's
+// signals and events into the converter's events, and the converter's writes into widget
+// calls. Its controls carry the definition's names, by which others find them.
 
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "converter/window.h"
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 
 namespace quillet {
-
-class Panel;
 
 class Form1Window : public QWidget, public ConverterWindow {
     Q_OBJECT
   public:
     explicit Form1Window(QWidget* parent = nullptr);
     ~Form1Window() override;
-
-    QLabel* L_copyright;
-    QLabel* Label3;
-    Panel* Panel3;
-    Panel* Panel1;
-    QLineEdit* E_left_currency_text;
-    QLineEdit* E_left_currency_value;
-    Panel* Panel2;
-    QLineEdit* E_right_currency_text;
-    QLineEdit* E_right_currency_value;
-    QLineEdit* E_conversie_factor;
-    QLabel* Label1;
-    QLabel* Label2;
-    Panel* Panel4;
-    QComboBox* CB_currencies;
 
     // ConverterWindow
     std::string text(Control field) const override;
@@ -59,6 +43,10 @@ class Form1Window : public QWidget, public ConverterWindow {
   private:
     QLineEdit* field(Control control) const;
     Control control_of(const QWidget* widget) const;
+
+    // In the definition's order.
+    std::vector<QWidget*> controls_;
+    QComboBox* list_ = nullptr;
 };
 
 }  // namespace quillet

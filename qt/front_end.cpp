@@ -64,16 +64,16 @@ ConverterWindow& QtFrontEnd::create_main_window() {
 }
 
 void QtFrontEnd::create_check_dialog() {
-    check_dialog_ = std::make_unique<Tcheck_form>();
-    set_check_presenter([this](const CheckMessage& message) { check_dialog_->present(message); });
+    check_dialog_ = std::make_unique<CheckFormWindow>();
+    set_check_presenter([this](const CheckMessage& message) { present(*check_dialog_, message); });
 }
 
 void QtFrontEnd::set_footer_caption(std::string_view caption) {
-    main_window_->L_copyright->setText(to_qstring(caption));
+    main_window_->findChild<QLabel*>("L_copyright")->setText(to_qstring(caption));
 }
 
 void QtFrontEnd::set_check_dialog_picture(std::string_view icon_file) {
-    check_dialog_->ProgramIcon->setPixmap(icon_picture(icon_file));
+    check_dialog_->findChild<QLabel*>("ProgramIcon")->setPixmap(icon_picture(icon_file));
 }
 
 void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {

@@ -11,7 +11,7 @@
 namespace quillet {
 
 class Form1Window;
-class Tcheck_form;
+class CheckFormWindow;
 
 class QtFrontEnd : public FrontEnd {
   public:
@@ -27,11 +27,11 @@ class QtFrontEnd : public FrontEnd {
     void run_event_loop() override;
 
     Form1Window* main_window() const { return main_window_.get(); }
-    Tcheck_form* check_dialog() const { return check_dialog_.get(); }
+    CheckFormWindow* check_dialog() const { return check_dialog_.get(); }
 
   private:
     std::unique_ptr<Form1Window> main_window_;
-    std::unique_ptr<Tcheck_form> check_dialog_;
+    std::unique_ptr<CheckFormWindow> check_dialog_;
 };
 
 }  // namespace quillet

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/form_definition.h"
+
 class QDialog;
 class QWidget;
 
@@ -53,9 +55,10 @@ class TableTextValidator : public QValidator {
 class Panel : public QFrame {
     Q_OBJECT
   public:
-    enum class Bevel { none, raised, lowered };
-
     Panel(QWidget* parent, Bevel outer, Bevel inner, const QColor& color);
+
+    Bevel outer() const { return outer_; }
+    Bevel inner() const { return inner_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -15,6 +15,7 @@
 #include "base/locations.h"
 #include "checkproc/check_message.h"
 #include "converter/display.h"
+#include "converter/event_cases.h"
 #include "converter/fake_window.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
@@ -80,25 +81,8 @@ class Converter {
     ErrorPresenter previous_presenter;
 };
 
-struct LeftTyped {
-    const char* name;
-    const char* factor;
-    const char* typed;
-    const char* left_shown;
-    const char* right_shown;
-};
-
 TEST(HandlersTest, LeftAmountConverts) {
-    const LeftTyped cases[] = {
-        {"decimal comma", "2", "1,5", "1,5", "    3.000"},
-        {"decimal point", "2", "1.5", "1.5", "    3.000"},
-        // A lone "-" is no number, so a negative amount cannot be typed sign first.
-        {"minus typed first", "0.5", "-4", "04", "    2.000"},
-        {"large", "1000", "123456", "123456", "123456000.000"},
-        // "1e" is no number: the field turns into "0" and typing goes on after it.
-        {"exponent typed letter by letter", "2", "1e3", "03", "    6.000"},
-    };
-    for (const LeftTyped& c : cases) {
+    for (const test::LeftTypedCase& c : test::left_typed_cases) {
         SCOPED_TRACE(c.name);
         Converter converter(pair_with_factor(c.factor));
         converter.window.type(left_amount, c.typed);
@@ -109,21 +93,7 @@ TEST(HandlersTest, LeftAmountConverts) {
 }
 
 TEST(HandlersTest, InvalidAmountTurnsIntoZero) {
-    struct Case {
-        const char* name;
-        const char* text;
-        bool pasted;
-    };
-    const Case cases[] = {
-        {"letters", "abc", false},
-        {"lone minus", "-", false},
-        {"lone plus", "+", false},
-        {"trailing blank", "5 ", false},
-        {"cleared", "", false},
-        {"grouping comma with point", "1,234.5", true},
-        {"tab before the number", "\t5", true},
-    };
-    for (const Case& c : cases) {
+    for (const test::InvalidAmountCase& c : test::invalid_amount_cases) {
         SCOPED_TRACE(c.name);
         Converter converter(pair_with_factor("2"));
         converter.window.type(left_amount, "7");
@@ -140,28 +110,15 @@ TEST(HandlersTest, InvalidAmountTurnsIntoZero) {
 }
 
 TEST(HandlersTest, RightAmountConvertsBack) {
-    struct Case {
-        const char* name;
-        const char* factor;
-        const char* left_shown;
-        double left_value;
-    };
-    const Case cases[] = {
-        {"factor 2", "2", "    0.500", 0.5},
-        {"factor 0.0001 still divides", "0.0001", " 10000.000", 10000.0},
-        {"factor 0", "0", " error", 7.0},
-        {"negative factor", "-2", " error", 7.0},
-        {"below 0.0001", "0.00009", " error", 7.0},
-    };
-    for (const Case& c : cases) {
+    for (const test::RightTypedCase& c : test::right_typed_cases) {
         SCOPED_TRACE(c.name);
         Converter converter(pair_with_factor(c.factor));
         converter.window.type(left_amount, "7");
-        converter.window.type(right_amount, "1");
+        converter.window.type(right_amount, c.typed);
         EXPECT_EQ(converter.shown(left_amount), c.left_shown);
         EXPECT_EQ(left_currency_value, c.left_value);
-        EXPECT_EQ(right_currency_value, 1.0);
-        EXPECT_EQ(converter.shown(right_amount), "1");
+        EXPECT_EQ(right_currency_value, std::stod(c.typed));
+        EXPECT_EQ(converter.shown(right_amount), c.typed);
         // Whatever the factor, typing the left amount still converts to the right.
         converter.window.type(left_amount, "3");
         EXPECT_EQ(right_currency_value, 3 * std::stod(c.factor));
@@ -259,19 +216,7 @@ TEST(HandlersTest, NamesAreKeptTo250Characters) {
 }
 
 TEST(HandlersTest, AltXSavesAndEnds) {
-    struct Case {
-        const char* name;
-        ShiftState shift;
-        bool ends;
-    };
-    const Case cases[] = {
-        {"Alt+X", {.alt = true}, true},
-        {"Alt+Shift+X", {.shift = true, .alt = true}, false},
-        {"Ctrl+Alt+X", {.alt = true, .ctrl = true}, false},
-        {"X", {}, false},
-        {"Ctrl+X", {.ctrl = true}, false},
-    };
-    for (const Case& c : cases) {
+    for (const test::AltXCase& c : test::alt_x_cases) {
         SCOPED_TRACE(c.name);
         const std::string before = pair_with_factor("2");
         Converter converter(before);
@@ -309,22 +254,7 @@ TEST(HandlersTest, NumbersTooLargeAreRefused) {
     const std::string result =
         "The result of the conversion is too large. "
         "The amounts keep their previous values.";
-    struct Case {
-        const char* name;
-        const char* factor;
-        Control field;
-        const char* pasted;
-        const std::string& message;
-    };
-    const Case cases[] = {
-        {"typed amount beyond a double", "2", left_amount, "1e999", typed},
-        {"product beyond a double", "10", left_amount, "1e308", result},
-        {"quotient beyond a double", "0.001", right_amount, "1e306", result},
-        {"typed right amount beyond a double", "2", right_amount, "-1e999", typed},
-        {"factor beyond a double", "2", factor_field, "-1e999", typed},
-        {"new factor times the amount beyond a double", "2", factor_field, "1e308", result},
-    };
-    for (const Case& c : cases) {
+    for (const test::TooLargeCase& c : test::too_large_cases) {
         SCOPED_TRACE(c.name);
         Converter converter(pair_with_factor(c.factor));
         converter.window.type(left_amount, "3");
@@ -333,7 +263,8 @@ TEST(HandlersTest, NumbersTooLargeAreRefused) {
         const double factor_before = conversie_factor;
 
         converter.window.paste(c.field, c.pasted);
-        EXPECT_EQ(converter.window.warnings, std::vector<std::string>{c.message});
+        EXPECT_EQ(converter.window.warnings,
+                  std::vector<std::string>{c.warning == test::TooLarge::result ? result : typed});
         EXPECT_EQ(left_currency_value, left);
         EXPECT_EQ(right_currency_value, right);
         EXPECT_EQ(conversie_factor, factor_before);

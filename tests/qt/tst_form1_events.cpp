@@ -13,6 +13,8 @@
 
 #include "platform/system_calls.h"
 
+#include "converter/event_cases.h"
+#include "converter/form1_definition.h"
 #include "converter/number_format.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
@@ -118,20 +120,9 @@ void Form1EventsTest::leftAmountConverts_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
     QTest::addColumn<QString>("right_shown");
-    QTest::newRow("decimal comma") << "2"
-                                   << "1,5"
-                                   << "1,5"
-                                   << "    3.000";
-    // A lone "-" is no number, so a negative amount cannot be typed sign first.
-    QTest::newRow("minus typed first") << "0.5"
-                                       << "-4"
-                                       << "04"
-                                       << "    2.000";
-    // "1e" is no number: the field turns into "0" and typing goes on after it.
-    QTest::newRow("exponent typed letter by letter") << "2"
-                                                     << "1e3"
-                                                     << "03"
-                                                     << "    6.000";
+    for (const test::LeftTypedCase& c : test::left_typed_cases) {
+        QTest::newRow(c.name) << c.factor << c.typed << c.left_shown << c.right_shown;
+    }
 }
 
 void Form1EventsTest::leftAmountConverts() {
@@ -141,19 +132,18 @@ void Form1EventsTest::leftAmountConverts() {
     QFETCH(QString, right_shown);
     Window w(pair_with_factor(factor.toStdString()));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, typed);
-    QCOMPARE(w.form->E_left_currency_value->text(), left_shown);
-    QCOMPARE(w.form->E_right_currency_value->text(), right_shown);
+    type_over(w.field("E_left_currency_value"), typed);
+    QCOMPARE(w.field("E_left_currency_value")->text(), left_shown);
+    QCOMPARE(w.field("E_right_currency_value")->text(), right_shown);
     QVERIFY(w.shown_dialogs.isEmpty());
 }
 
 void Form1EventsTest::invalidAmountTurnsIntoZero_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("pasted");
-    QTest::newRow("letters") << "abc" << false;
-    QTest::newRow("cleared") << "" << false;
-    QTest::newRow("grouping comma with point") << "1,234.5" << true;
-    QTest::newRow("tab before the number") << "\t5" << true;
+    for (const test::InvalidAmountCase& c : test::invalid_amount_cases) {
+        QTest::newRow(c.name) << c.text << c.pasted;
+    }
 }
 
 void Form1EventsTest::invalidAmountTurnsIntoZero() {
@@ -161,16 +151,16 @@ void Form1EventsTest::invalidAmountTurnsIntoZero() {
     QFETCH(bool, pasted);
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "7");
-    QCOMPARE(w.form->E_right_currency_value->text(), QString("    14.000"));
+    type_over(w.field("E_left_currency_value"), "7");
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("    14.000"));
     if (pasted) {
-        paste_over(w.form->E_left_currency_value, text);
+        paste_over(w.field("E_left_currency_value"), text);
     } else {
-        type_over(w.form->E_left_currency_value, text);
+        type_over(w.field("E_left_currency_value"), text);
     }
-    QCOMPARE(w.form->E_left_currency_value->text(), QString("0"));
+    QCOMPARE(w.field("E_left_currency_value")->text(), QString("0"));
     QCOMPARE(left_currency_value, 0.0);
-    QCOMPARE(w.form->E_right_currency_value->text(), QString("    0.000"));
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("    0.000"));
 }
 
 void Form1EventsTest::rightAmountConvertsBack_data() {
@@ -178,12 +168,9 @@ void Form1EventsTest::rightAmountConvertsBack_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left_shown");
     QTest::addColumn<double>("left_value");
-    QTest::newRow("factor 2") << "2"
-                              << "10"
-                              << "    5.000" << 5.0;
-    QTest::newRow("factor 0") << "0"
-                              << "1"
-                              << " error" << 7.0;
+    for (const test::RightTypedCase& c : test::right_typed_cases) {
+        QTest::newRow(c.name) << c.factor << c.typed << c.left_shown << c.left_value;
+    }
 }
 
 void Form1EventsTest::rightAmountConvertsBack() {
@@ -193,50 +180,50 @@ void Form1EventsTest::rightAmountConvertsBack() {
     QFETCH(double, left_value);
     Window w(pair_with_factor(factor.toStdString()));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "7");
-    type_over(w.form->E_right_currency_value, typed);
-    QCOMPARE(w.form->E_left_currency_value->text(), left_shown);
+    type_over(w.field("E_left_currency_value"), "7");
+    type_over(w.field("E_right_currency_value"), typed);
+    QCOMPARE(w.field("E_left_currency_value")->text(), left_shown);
     QCOMPARE(left_currency_value, left_value);
-    QCOMPARE(w.form->E_right_currency_value->text(), typed);
+    QCOMPARE(w.field("E_right_currency_value")->text(), typed);
     // Whatever the factor, typing the left amount still converts to the right.
-    type_over(w.form->E_left_currency_value, "3");
+    type_over(w.field("E_left_currency_value"), "3");
     QCOMPARE(right_currency_value, 3 * factor.toDouble());
 }
 
 void Form1EventsTest::pickingAPairSavesAndSwitches() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "2");
-    type_over(w.form->E_right_currency_text, "Dollar");
-    type_over(w.form->E_conversie_factor, "1.25");
-    QVERIFY(focus(w.form->CB_currencies));
-    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+    type_over(w.field("E_left_currency_value"), "2");
+    type_over(w.field("E_right_currency_text"), "Dollar");
+    type_over(w.field("E_conversie_factor"), "1.25");
+    QVERIFY(focus(w.list()));
+    QTest::keyClick(w.list(), Qt::Key_Down);
 
     QCOMPARE(current_record, 2);
     QCOMPARE(w.table(),
              record("EUR", "Dollar", factor_text(1.25)) + record("GBP", "JPY", factor_text(3)));
-    QCOMPARE(w.form->E_left_currency_text->text(), QString("GBP"));
-    QCOMPARE(w.form->E_conversie_factor->text(), QString("3.00000"));
+    QCOMPARE(w.field("E_left_currency_text")->text(), QString("GBP"));
+    QCOMPARE(w.field("E_conversie_factor")->text(), QString("3.00000"));
     // The left amount stays and is converted with the new factor.
     QCOMPARE(left_currency_value, 2.0);
-    QCOMPARE(w.form->E_right_currency_value->text(), QString("    6.000"));
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("    6.000"));
 }
 
 void Form1EventsTest::listTextEditKeepsThePair() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
-    QVERIFY(focus(w.form->CB_currencies));
-    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+    QVERIFY(focus(w.list()));
+    QTest::keyClick(w.list(), Qt::Key_Down);
     QCOMPARE(current_record, 2);
-    type_over(w.form->E_conversie_factor, "4");
+    type_over(w.field("E_conversie_factor"), "4");
 
-    QVERIFY(focus(w.form->CB_currencies));
-    QTest::keyClicks(w.form->CB_currencies, "xy");
-    QTest::keyClick(w.form->CB_currencies, Qt::Key_Return);
+    QVERIFY(focus(w.list()));
+    QTest::keyClicks(w.list(), "xy");
+    QTest::keyClick(w.list(), Qt::Key_Return);
     QCOMPARE(current_record, 2);
-    QCOMPARE(w.form->E_left_currency_text->text(), QString("GBP"));
+    QCOMPARE(w.field("E_left_currency_text")->text(), QString("GBP"));
     QCOMPARE(conversie_factor, 4.0);
-    QCOMPARE(w.form->CB_currencies->count(), 2);
+    QCOMPARE(w.list()->count(), 2);
     // The edit was saved like any other change of the list.
     QCOMPARE(w.table(),
              record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
@@ -245,15 +232,15 @@ void Form1EventsTest::listTextEditKeepsThePair() {
 void Form1EventsTest::leavingANameFieldSavesAndRefills() {
     Window w(pair_with_factor("2") + record("CHF", "SEK", "5"));
     QVERIFY(w.show());
-    QVERIFY(focus(w.form->CB_currencies));
-    QTest::keyClick(w.form->CB_currencies, Qt::Key_Down);
+    QVERIFY(focus(w.list()));
+    QTest::keyClick(w.list(), Qt::Key_Down);
     QCOMPARE(current_record, 2);
 
-    type_over(w.form->E_left_currency_text, "Pound");
+    type_over(w.field("E_left_currency_text"), "Pound");
     SaveCounter counter;
-    QSignalSpy refills(w.form->CB_currencies->model(), &QAbstractItemModel::rowsRemoved);
-    QTest::keyClick(w.form->E_left_currency_text, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+    QSignalSpy refills(w.list()->model(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClick(w.field("E_left_currency_text"), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.field("E_right_currency_text"));
     // One exit: one save, one refill of the list.
     QCOMPARE(counter.saves, 1);
     QCOMPARE(refills.count(), 1);
@@ -261,22 +248,22 @@ void Form1EventsTest::leavingANameFieldSavesAndRefills() {
     QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) +
                             record("Pound", "JPY", factor_text(3)) +
                             record("CHF", "SEK", factor_text(5)));
-    QCOMPARE(w.form->CB_currencies->itemText(1), QString(" Pound    <--> JPY          "));
-    QCOMPARE(w.form->CB_currencies->currentText(), QString("Click to choose currencies"));
+    QCOMPARE(w.list()->itemText(1), QString(" Pound    <--> JPY          "));
+    QCOMPARE(w.list()->currentText(), QString("Click to choose currencies"));
     QCOMPARE(current_record, 2);
-    QCOMPARE(w.form->E_left_currency_text->text(), QString("Pound"));
-    QCOMPARE(w.form->E_conversie_factor->text(), QString("3.00000"));
+    QCOMPARE(w.field("E_left_currency_text")->text(), QString("Pound"));
+    QCOMPARE(w.field("E_conversie_factor")->text(), QString("3.00000"));
 }
 
 void Form1EventsTest::redisplayNeverReplacesTheFactor() {
     Window w(pair_with_factor("1234.56"));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "1");
-    QVERIFY(focus(w.form->E_left_currency_text));
+    type_over(w.field("E_left_currency_value"), "1");
+    QVERIFY(focus(w.field("E_left_currency_text")));
     // The refill after leaving the name field writes "1235" into the factor field, which
     // already has the focus; that redisplay must not become the factor.
-    QVERIFY(focus(w.form->E_conversie_factor));
-    QCOMPARE(w.form->E_conversie_factor->text(), QString(" 1235"));
+    QVERIFY(focus(w.field("E_conversie_factor")));
+    QCOMPARE(w.field("E_conversie_factor")->text(), QString(" 1235"));
     QCOMPARE(conversie_factor, 1234.56);
     QCOMPARE(left_currency_value, 1.0);
     key_to_window(Qt::Key_X, Qt::AltModifier);
@@ -287,11 +274,13 @@ void Form1EventsTest::redisplayNeverReplacesTheFactor() {
 void Form1EventsTest::altX_data() {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<bool>("ends");
-    QTest::newRow("Alt+X") << int(Qt::AltModifier) << true;
-    QTest::newRow("Alt+Shift+X") << int(Qt::AltModifier | Qt::ShiftModifier) << false;
-    QTest::newRow("Ctrl+Alt+X") << int(Qt::AltModifier | Qt::ControlModifier) << false;
-    QTest::newRow("X") << int(Qt::NoModifier) << false;
-    QTest::newRow("Ctrl+X") << int(Qt::ControlModifier) << false;
+    for (const test::AltXCase& c : test::alt_x_cases) {
+        Qt::KeyboardModifiers modifiers;
+        modifiers.setFlag(Qt::ShiftModifier, c.shift.shift);
+        modifiers.setFlag(Qt::AltModifier, c.shift.alt);
+        modifiers.setFlag(Qt::ControlModifier, c.shift.ctrl);
+        QTest::newRow(c.name) << int(modifiers) << c.ends;
+    }
 }
 
 void Form1EventsTest::altX() {
@@ -300,7 +289,7 @@ void Form1EventsTest::altX() {
     const std::string before = pair_with_factor("2");
     Window w(before);
     QVERIFY(w.show());
-    QVERIFY(focus(w.form->E_right_currency_text));
+    QVERIFY(focus(w.field("E_right_currency_text")));
     key_to_window(Qt::Key_X, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.logic->ending(), ends);
     // A save brings the table into its written form, so any save shows in the bytes.
@@ -310,7 +299,7 @@ void Form1EventsTest::altX() {
 void Form1EventsTest::closingSavesOnce() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_text, "Euro");
+    type_over(w.field("E_left_currency_text"), "Euro");
     QVERIFY(w.form->close());
     QVERIFY(w.logic->ending());
     QCOMPARE(w.table(),
@@ -326,9 +315,9 @@ void Form1EventsTest::numbersTooLargeAreRefused_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("typed amount beyond a double") << "2"
-                                                  << "E_left_currency_value"
-                                                  << "1e999";
+    for (const test::TooLargeCase& c : test::too_large_cases) {
+        QTest::newRow(c.name) << c.factor << test::qt_text(name_of(c.field)) << c.pasted;
+    }
 }
 
 void Form1EventsTest::numbersTooLargeAreRefused() {
@@ -337,26 +326,28 @@ void Form1EventsTest::numbersTooLargeAreRefused() {
     QFETCH(QString, pasted);
     Window w(pair_with_factor(factor.toStdString()));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "3");
+    type_over(w.field("E_left_currency_value"), "3");
     const double left = left_currency_value;
     const double right = right_currency_value;
     const double factor_before = conversie_factor;
 
-    paste_over(w.form->findChild<QLineEdit*>(field), pasted);
+    paste_over(w.field(field.toStdString()), pasted);
     QCOMPARE(w.shown_dialogs, QStringList{"warning"});
     QCOMPARE(left_currency_value, left);
     QCOMPARE(right_currency_value, right);
     QCOMPARE(conversie_factor, factor_before);
-    QCOMPARE(w.form->E_left_currency_value->text(), QString("    3.000"));
-    QCOMPARE(w.form->E_right_currency_value->text(), QString::fromStdString(amount_text(right)));
+    QCOMPARE(w.field("E_left_currency_value")->text(), QString("    3.000"));
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString::fromStdString(amount_text(right)));
+    QCOMPARE(w.field("E_conversie_factor")->text(),
+             QString::fromStdString(factor_display_text(factor_before)));
 }
 
 void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
-    paste_over(w.form->E_left_currency_text, QString("New\nYork\r\x1A$"));
-    QTest::keyClick(w.form->E_left_currency_text, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+    paste_over(w.field("E_left_currency_text"), QString("New\nYork\r\x1A$"));
+    QTest::keyClick(w.field("E_left_currency_text"), Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), w.field("E_right_currency_text"));
 
     // Still two records of four lines; the name holds no line end and no byte 26.
     const std::string table = w.table();
@@ -372,24 +363,24 @@ void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
 void Form1EventsTest::typingAtStartReplacesTheAmount() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
-    QCOMPARE(QApplication::focusWidget(), w.form->E_left_currency_value);
-    QCOMPARE(w.form->E_left_currency_value->selectedText(), QString("    0.000"));
-    QTest::keyClick(w.form->E_left_currency_value, Qt::Key_5);
-    QCOMPARE(w.form->E_left_currency_value->text(), QString("5"));
-    QCOMPARE(w.form->E_right_currency_value->text(), QString("    10.000"));
+    QCOMPARE(QApplication::focusWidget(), w.field("E_left_currency_value"));
+    QCOMPARE(w.field("E_left_currency_value")->selectedText(), QString("    0.000"));
+    QTest::keyClick(w.field("E_left_currency_value"), Qt::Key_5);
+    QCOMPARE(w.field("E_left_currency_value")->text(), QString("5"));
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("    10.000"));
 }
 
 void Form1EventsTest::programWritesShowTheStartOfTheText() {
     Window w(record("Deutsche Mark", "Vereinigtes Koenigreich", "2") + record("A", "B", "1"));
     QVERIFY(w.show());
-    type_over(w.form->E_left_currency_value, "123456789012345678");
+    type_over(w.field("E_left_currency_value"), "123456789012345678");
     // Leaving a name field writes every field anew.
-    QVERIFY(focus(w.form->E_left_currency_text));
-    QVERIFY(focus(w.form->E_right_currency_value));
-    QCOMPARE(w.form->E_left_currency_value->text(), QString("123456789012345680.000"));
-    QCOMPARE(w.form->E_right_currency_value->text(), QString("246913578024691360.000"));
-    for (QLineEdit* field : {w.form->E_left_currency_text, w.form->E_right_currency_text,
-                             w.form->E_left_currency_value, w.form->E_right_currency_value}) {
+    QVERIFY(focus(w.field("E_left_currency_text")));
+    QVERIFY(focus(w.field("E_right_currency_value")));
+    QCOMPARE(w.field("E_left_currency_value")->text(), QString("123456789012345680.000"));
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("246913578024691360.000"));
+    for (QLineEdit* field : {w.field("E_left_currency_text"), w.field("E_right_currency_text"),
+                             w.field("E_left_currency_value"), w.field("E_right_currency_value")}) {
         // The caret at the start keeps the start of the text in view.
         QCOMPARE(field->cursorPosition(), 0);
         QVERIFY(field->fontMetrics().horizontalAdvance(field->text()) > field->width());
@@ -399,14 +390,14 @@ void Form1EventsTest::programWritesShowTheStartOfTheText() {
 void Form1EventsTest::listTextIsNotCompletedAndEnterPicksNothing() {
     Window w(pair_with_factor("2") + record("NLG", "EUR", "0.45"));
     QVERIFY(w.show());
-    QVERIFY(focus(w.form->CB_currencies));
-    QTest::keyClick(w.form->CB_currencies->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w.form->CB_currencies, " N");
-    QCOMPARE(w.form->CB_currencies->currentText(), QString(" N"));
-    QTest::keyClick(w.form->CB_currencies, Qt::Key_Return);
+    QVERIFY(focus(w.list()));
+    QTest::keyClick(w.list()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w.list(), " N");
+    QCOMPARE(w.list()->currentText(), QString(" N"));
+    QTest::keyClick(w.list(), Qt::Key_Return);
     QCOMPARE(current_record, 1);
-    QCOMPARE(w.form->E_left_currency_text->text(), QString("EUR"));
-    QCOMPARE(w.form->CB_currencies->currentText(), QString(" N"));
+    QCOMPARE(w.field("E_left_currency_text")->text(), QString("EUR"));
+    QCOMPARE(w.list()->currentText(), QString(" N"));
 }
 
 void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold_data() {
@@ -432,7 +423,7 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
     QFETCH(bool, refused);
     Window w(record("GBP", "JPY", "3"));
     QVERIFY(w.show());
-    QLineEdit* field = w.form->E_left_currency_text;
+    QLineEdit* field = w.field("E_left_currency_text");
     std::unique_ptr<QSignalSpy> refusals;
     if (field->validator() != nullptr) {
         refusals = std::make_unique<QSignalSpy>(field->validator(), SIGNAL(characterRefused()));
@@ -450,7 +441,7 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
     QCOMPARE(refusals->count() > 0, refused);
     // What the user sees is what is saved.
     QTest::keyClick(field, Qt::Key_Tab);
-    QTRY_COMPARE(QApplication::focusWidget(), w.form->E_right_currency_text);
+    QTRY_COMPARE(QApplication::focusWidget(), w.field("E_right_currency_text"));
     QCOMPARE(w.table(), record(to_bytes(kept), "JPY", factor_text(3)));
 }
 

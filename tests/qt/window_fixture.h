@@ -20,6 +20,7 @@
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "qt/form1_window.h"
+#include "qt/form_walk.h"
 #include "qt/toolkit.h"
 #include "table/currency_table.h"
 #include "test_support.h"
@@ -56,6 +57,9 @@ class Window {
         form->show();
         return QTest::qWaitForWindowActive(form.get());
     }
+
+    QLineEdit* field(std::string_view name) const { return control<QLineEdit>(*form, name); }
+    QComboBox* list() const { return control<QComboBox>(*form, "CB_currencies"); }
 
     std::string table() const {
         std::ifstream in(config_file_name, std::ios::binary);
