@@ -50,17 +50,7 @@ CheckFormWindow::CheckFormWindow() {
         // The labels of a fixed size draw their texts themselves (arrange, WM_DRAWITEM): each
         // character in a face that has its letter.
         part.draws_text = entry.kind == ControlKind::label && !entry.auto_size;
-        const FontSpec spec = font_spec(form.font_of(entry));
-        std::size_t font = 0;
-        while (font < fonts_.size() &&
-               (::lstrcmpW(fonts_[font].first.face, spec.face) != 0 ||
-                fonts_[font].first.height != spec.height || fonts_[font].first.bold != spec.bold)) {
-            ++font;
-        }
-        if (font == fonts_.size()) {
-            fonts_.emplace_back(spec, nullptr);
-        }
-        part.font = font;
+        part.font = fonts_.add(form.font_of(entry));
     }
     active_ = static_cast<CheckControl>(&form.control(form.active_control) - form.controls.data());
 }
@@ -134,9 +124,6 @@ CheckFormWindow::~CheckFormWindow() {
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
-    for (const auto& [spec, font] : fonts_) {
-        ::DeleteObject(font);
-    }
     for (const HICON icon : {own_picture_ ? picture_ : nullptr, big_icon_, small_icon_}) {
         if (icon != nullptr) {
             ::DestroyIcon(icon);
@@ -151,16 +138,12 @@ HWND CheckFormWindow::control(CheckControl which) const {
 void CheckFormWindow::lay_out(UINT dpi) {
     dpi_ = dpi;
     text_fonts_.reset(nullptr, nullptr);
-    for (auto& [spec, font] : fonts_) {
-        ::DeleteObject(font);
-        font = create_font(spec, dpi);
-    }
+    fonts_.make(dpi);
     // The text labels' own font, and the scalable face of like look for the letters it lacks.
     const Part& texts = part(CheckControl::L_vraag1);
-    text_fonts_.reset(fonts_[texts.font].second, fonts_[texts.font].first.scalable);
+    text_fonts_.reset(fonts_[texts.font], fonts_.spec(texts.font).scalable);
     for (const Part& part : parts_) {
-        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font].second),
-                       FALSE);
+        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]), FALSE);
     }
     arrange();
 }

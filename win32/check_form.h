@@ -77,7 +77,7 @@ class CheckFormWindow : public WindowObject, public CheckWindow {
     std::array<Part, 7> parts_{};
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     // The fonts of the definition, made for the DPI of the moment.
-    std::vector<std::pair<FontSpec, HFONT>> fonts_;
+    FontSet fonts_;
     FallbackFonts text_fonts_;
     CheckControl active_ = CheckControl::OKButton;
     HICON picture_ = nullptr;

@@ -150,17 +150,7 @@ Form1Window::Form1Window() {
         part.colour = colour_ref(shown_colour(form, entry));
         part.brush = brush_of(part.colour);
         if (entry.kind != ControlKind::panel) {
-            const FontSpec spec = font_spec(form.font_of(entry));
-            std::size_t font = 0;
-            while (font < fonts_.size() && (::lstrcmpW(fonts_[font].spec.face, spec.face) != 0 ||
-                                            fonts_[font].spec.height != spec.height ||
-                                            fonts_[font].spec.bold != spec.bold)) {
-                ++font;
-            }
-            if (font == fonts_.size()) {
-                fonts_.push_back({spec});
-            }
-            part.font = font;
+            part.font = fonts_.add(form.font_of(entry));
         }
         parts_.push_back(std::move(part));
     }
@@ -186,9 +176,6 @@ Form1Window::Form1Window() {
 Form1Window::~Form1Window() {
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
-    }
-    for (const Font& font : fonts_) {
-        ::DeleteObject(font.handle);
     }
     for (const auto& [colour, brush] : brushes_) {
         ::DeleteObject(brush);
@@ -304,10 +291,7 @@ void Form1Window::lay_out(UINT dpi) {
     const bool move = dpi != dpi_;
     const BOOL visible = ::IsWindowVisible(window_);
     dpi_ = dpi;
-    for (Font& font : fonts_) {
-        ::DeleteObject(font.handle);
-        font.handle = create_font(font.spec, dpi);
-    }
+    fonts_.make(dpi);
     for (const Part& part : parts_) {
         if (part.window == nullptr) {
             continue;
@@ -318,7 +302,7 @@ void Form1Window::lay_out(UINT dpi) {
                            SWP_NOZORDER | SWP_NOACTIVATE);
         }
         // A hidden window is painted whole when it shows.
-        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font].handle),
+        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]),
                        visible);
         if (part.window == list_) {
             // The entries' height, and the text part's, so that with its border the closed
@@ -363,7 +347,7 @@ void Form1Window::fit_labels() {
         if (part.window == nullptr || !part.entry->auto_size) {
             continue;
         }
-        ::SelectObject(dc, fonts_[part.font].handle);
+        ::SelectObject(dc, fonts_[part.font]);
         TEXTMETRICW metrics{};
         ::GetTextMetricsW(dc, &metrics);
         const std::wstring text = window_text(part.window);
@@ -628,7 +612,7 @@ void Form1Window::paint(HDC dc) {
             draw_bevel(dc, place, entry.bevel_inner);
             continue;
         }
-        ::SelectObject(dc, fonts_[part.font].handle);
+        ::SelectObject(dc, fonts_[part.font]);
         const std::wstring text = from_utf8(entry.caption);
         UINT format = DT_NOPREFIX | DT_EXPANDTABS;
         format |= entry.alignment == Alignment::right    ? DT_RIGHT

@@ -75,11 +75,6 @@ class Form1Window : public WindowObject, public ConverterWindow {
         std::string hidden_text;
         std::wstring accessible_name;
     };
-    // A font of the definition, made for the DPI of the moment.
-    struct Font {
-        FontSpec spec;
-        HFONT handle = nullptr;
-    };
 
     void create(Part& part);
     // Left, top, width and height of a control at a DPI.
@@ -103,7 +98,7 @@ class Form1Window : public WindowObject, public ConverterWindow {
     LRESULT colour(HDC dc, HWND control);
 
     std::vector<Part> parts_;
-    std::vector<Font> fonts_;
+    FontSet fonts_;
     std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
     COLORREF colour_ = 0;  // the window's own
     HBRUSH brush_ = nullptr;

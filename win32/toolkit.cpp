@@ -274,6 +274,32 @@ HFONT create_font(const FontSpec& font, UINT dpi) {
                          font.pitch_and_family, font.scalable);
 }
 
+FontSet::~FontSet() {
+    for (const auto& [spec, font] : fonts_) {
+        ::DeleteObject(font);
+    }
+}
+
+std::size_t FontSet::add(const FontDefinition& font) {
+    const FontSpec wanted = font_spec(font);
+    for (std::size_t index = 0; index < fonts_.size(); ++index) {
+        const FontSpec& made = fonts_[index].first;
+        if (::lstrcmpW(made.face, wanted.face) == 0 && made.height == wanted.height &&
+            made.bold == wanted.bold) {
+            return index;
+        }
+    }
+    fonts_.emplace_back(wanted, nullptr);
+    return fonts_.size() - 1;
+}
+
+void FontSet::make(UINT dpi) {
+    for (auto& [spec, font] : fonts_) {
+        ::DeleteObject(font);
+        font = create_font(spec, dpi);
+    }
+}
+
 FallbackFonts::~FallbackFonts() {
     reset(nullptr, nullptr);
 }

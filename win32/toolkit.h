@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/form_definition.h"
@@ -69,6 +70,26 @@ struct FontSpec {
     BYTE pitch_and_family;
 };
 HFONT create_font(const FontSpec& font, UINT dpi);
+
+// The fonts of a window's definition, each made once however many controls use it, for the
+// DPI of the moment.
+class FontSet {
+  public:
+    FontSet() = default;
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    // The index of the font (font_spec) among the window's, added when it is new.
+    std::size_t add(const FontDefinition& font);
+    // Makes every font anew for the DPI.
+    void make(UINT dpi);
+    HFONT operator[](std::size_t index) const { return fonts_[index].second; }
+    const FontSpec& spec(std::size_t index) const { return fonts_[index].first; }
+
+  private:
+    std::vector<std::pair<FontSpec, HFONT>> fonts_;
+};
 // The scalable faces of like look: the one Windows itself maps "MS Sans Serif" to, and the
 // fixed-pitch face it maps "Courier" to.
 inline constexpr wchar_t like_sans_serif[] = L"Microsoft Sans Serif";
