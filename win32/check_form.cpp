@@ -39,7 +39,7 @@ bool inside(const Place& inner, const Place& outer) {
 
 }  // namespace
 
-CheckFormWindow::CheckFormWindow() {
+CheckFormWindow::CheckFormWindow() : parts_(form.controls.size()) {
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         Part& part = parts_[k];
         const ControlDefinition& entry = form.controls[k];

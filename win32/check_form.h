@@ -7,7 +7,6 @@
 
 #include <windows.h>
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,7 +73,7 @@ class CheckFormWindow : public WindowObject, public CheckWindow {
     // The texts broken into lines, and the controls and the window placed for them.
     void arrange();
 
-    std::array<Part, 7> parts_{};
+    std::vector<Part> parts_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     // The fonts of the definition, made for the DPI of the moment.
     FontSet fonts_;
