@@ -351,6 +351,8 @@ void expect_drawn_as_defined(const Form1Window& drawn, UINT dpi) {
         const HWND control = drawn.control(entry);
         if (control == nullptr) {
             // Painted: the panels and the labels of a fixed size.
+            const Colour around =
+                entry.parent.empty() ? form.colour : shown_colour(form, form.control(entry.parent));
             EXPECT_TRUE(entry.kind == ControlKind::panel ||
                         (entry.kind == ControlKind::label && !entry.auto_size));
             if (entry.kind == ControlKind::panel) {
@@ -365,16 +367,15 @@ void expect_drawn_as_defined(const Form1Window& drawn, UINT dpi) {
                           : outer == Bevel::raised ? shadow
                                                    : light);
                 EXPECT_EQ(painting.at(wanted.left + 2, wanted.top + 2), colour);
-                const Colour around = entry.parent.empty()
-                                          ? form.colour
-                                          : shown_colour(form, form.control(entry.parent));
                 EXPECT_EQ(painting.at(wanted.right, wanted.bottom), colour_ref(around))
                     << "the panel ends at its place";
                 continue;
             }
-            // A label: its colour, and its text in the window's text colour, one line centred
-            // in its height where the entry says so.
+            // A label: its colour down to its bottom edge, and its text in the window's text
+            // colour, one line centred in its height where the entry says so.
             EXPECT_EQ(painting.at(wanted.left, wanted.top), colour);
+            EXPECT_EQ(painting.at(wanted.right - 1, wanted.bottom - 1), colour);
+            EXPECT_EQ(painting.at(wanted.left, wanted.bottom), colour_ref(around));
             int first = -1;
             int last = -1;
             for (int y = wanted.top; y < wanted.bottom; ++y) {
