@@ -46,14 +46,17 @@ is larger than the converter's own share. The fastest starts are the figures to 
 only adds time), with the median of the rounds' own ratios beside them.
 
 Start-up under Wine was cut by painting the panels and the amounts' labels in the window
-rather than making them controls, making the window in its place and at its size, keeping
-the controls' data in their user data rather than in window properties (each read of a
-property is a request to Wine's server), giving the list's drop-down part a height of whole
-entries (CBS_NOINTEGRALHEIGHT, which spares Wine several sizings of its window), giving the
-window class its own small icon, writing the hidden fields once when the window shows, asking
-the file system only for a file's basic information, loading the composing and accessibility
-DLLs only when first used and the common controls not at all (a third of a second under
-Wine), and page-aligned sections in the executable.
+rather than making them controls (each control costs Wine the better part of a millisecond
+to make), making the window in its place and at its size (each later move or resize of a
+top-level window is a round of X requests), keeping the controls' data in their user data
+rather than in window properties (each read of a property is a request to Wine's server),
+giving the list's drop-down part a height of whole entries (CBS_NOINTEGRALHEIGHT, which
+spares Wine several sizings of its window), giving the window class its own small icon,
+writing the hidden fields once when the window shows, asking the file system only for a
+file's basic information (the full information also asks for the volume's serial number, a
+call to Wine's mount manager of close to a millisecond, once per record the list reads),
+loading the composing and accessibility DLLs only when first used and the common controls
+not at all (a third of a second under Wine), and page-aligned sections in the executable.
 TEXT
 } > "$results.new"
 mv "$results.new" "$results"

@@ -1,33 +1,19 @@
 #include "win32/check_form.h"
 
 #include <algorithm>
-#include <string_view>
 
-#include "checkproc/check_message.h"
 #include "win32/control_ids.h"
 
 namespace quillet::win32 {
 namespace {
 
+const FormDefinition& form = check_form_definition;
+
 constexpr DWORD dialog_style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD dialog_extended_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-constexpr int client_width = 614;
-constexpr int client_height = 142;
-// Each text label has room for two lines of its font as laid out.
-constexpr int label_height = 32;
-constexpr int label_width = 517;
 
-constexpr FontSpec text_font{L"MS Sans Serif", 13, false, 16, like_sans_serif, sans_serif_family};
-constexpr FontSpec comments_font{L"MS Sans Serif", 11, true, 13, like_sans_serif,
-                                 sans_serif_family};
-
-// The captions the form carries until a caller replaces them, which every caller does.
-std::wstring placeholder(std::size_t length) {
-    std::wstring text;
-    while (text.size() < length) {
-        text += L"in te vullen tijdens runtime ";
-    }
-    return text.substr(0, length);
+DWORD frame_style() {
+    return dialog_style | (form.system_menu ? WS_SYSMENU : 0);
 }
 
 const wchar_t* dialog_class() {
@@ -44,31 +30,51 @@ const wchar_t* dialog_class() {
     return reinterpret_cast<const wchar_t*>(static_cast<ULONG_PTR>(atom));
 }
 
+// Whether the first place lies wholly inside the second.
+bool inside(const Place& inner, const Place& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
 }  // namespace
 
-Tcheck_form::Tcheck_form() = default;
+CheckFormWindow::CheckFormWindow() : parts_(form.controls.size()) {
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& part = parts_[k];
+        const ControlDefinition& entry = form.controls[k];
+        part.entry = &entry;
+        part.place = form.place_in_window(entry);
+        part.id =
+            entry.kind == ControlKind::button ? entry.modal_result : check_control_id(entry.name);
+        // The labels of a fixed size draw their texts themselves (arrange, WM_DRAWITEM): each
+        // character in a face that has its letter.
+        part.draws_text = entry.kind == ControlKind::label && !entry.auto_size;
+        part.font = fonts_.add(form.font_of(entry));
+    }
+    active_ = static_cast<CheckControl>(&form.control(form.active_control) - form.controls.data());
+}
 
-void Tcheck_form::create_window() {
-    window_ = ::CreateWindowExW(dialog_extended_style, dialog_class(), L"   Check", dialog_style,
-                                CW_USEDEFAULT, CW_USEDEFAULT, client_width, client_height, nullptr,
-                                nullptr, ::GetModuleHandleW(nullptr), this);
-    // The buttons lie over the panel's lower part: created first, they are above it.
-    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS;
-    ok_ = create(L"BUTTON", L"exit", button | BS_DEFPUSHBUTTON, window_, IDOK, {213, 96, 295, 121});
-    cancel_ = create(L"BUTTON", L"Cancel", button | BS_PUSHBUTTON, window_, IDCANCEL,
-                     {336, 96, 413, 121});
-    panel_ = create(panel_class(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, window_,
-                    id_check_panel1, {4, 6, 609, 133});
-    set_panel_look(panel_, ::GetSysColor(COLOR_BTNFACE), Bevel::lowered, Bevel::raised);
-    const DWORD label = WS_CHILD | WS_VISIBLE | SS_NOPREFIX;
-    create(L"STATIC", L"", label | SS_OWNERDRAW, panel_, id_program_icon, {20, 22, 57, 59});
-    // The two texts draw themselves (arrange, WM_DRAWITEM): the message wraps between words,
-    // the detail (a path) wherever its line is full, each in faces that have its letters.
-    create(L"STATIC", placeholder(181).c_str(), label | SS_OWNERDRAW, panel_, id_vraag1,
-           {76, 22, 76 + label_width, 22 + label_height});
-    create(L"STATIC", L"", label | SS_LEFT, panel_, id_comments, {8, 104, 13, 117});
-    create(L"STATIC", placeholder(183).c_str(), label | SS_OWNERDRAW, panel_, id_vraag2,
-           {76, 54, 76 + label_width, 54 + label_height});
+void CheckFormWindow::create_window() {
+    window_ =
+        ::CreateWindowExW(dialog_extended_style, dialog_class(), from_utf8(form.caption).c_str(),
+                          frame_style(), CW_USEDEFAULT, CW_USEDEFAULT, form.client_width,
+                          form.client_height, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    // Creation order is tab order, so first the controls Tab visits, then the others in
+    // declaration order. The buttons lie over the panel's lower part: made first, they are
+    // above it.
+    std::vector<Part*> order;
+    for (const ControlDefinition* entry : form.tab_sequence()) {
+        order.push_back(&parts_[static_cast<std::size_t>(entry - form.controls.data())]);
+    }
+    for (Part& part : parts_) {
+        if (!part.entry->tab_stop) {
+            order.push_back(&part);
+        }
+    }
+    for (Part* part : order) {
+        create(*part);
+    }
 
     lay_out(dpi_of(window_));
     if (big_icon_ != nullptr) {
@@ -77,12 +83,47 @@ void Tcheck_form::create_window() {
     }
 }
 
-Tcheck_form::~Tcheck_form() {
+void CheckFormWindow::create(Part& part) {
+    const ControlDefinition& entry = *part.entry;
+    const wchar_t* kind = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    switch (entry.kind) {
+        case ControlKind::button:
+            kind = L"BUTTON";
+            style |= WS_TABSTOP | WS_CLIPSIBLINGS |
+                     (entry.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+            break;
+        case ControlKind::panel:
+            kind = panel_class();
+            style |= WS_CLIPSIBLINGS;
+            break;
+        case ControlKind::image:
+            style |= SS_NOPREFIX | SS_OWNERDRAW;
+            break;
+        default:
+            style |= SS_NOPREFIX | (part.draws_text ? SS_OWNERDRAW : SS_LEFT);
+            break;
+    }
+    const HWND parent = entry.parent.empty() ? window_ : part_of_name(entry.parent).window;
+    const Place& at = entry.place;
+    part.window = ::CreateWindowExW(0, kind, from_utf8(entry.caption).c_str(), style, at.left,
+                                    at.top, at.width, at.height, parent,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
+                                    ::GetModuleHandleW(nullptr), nullptr);
+    if (entry.kind == ControlKind::panel) {
+        set_panel_look(part.window, colour_ref(shown_colour(form, entry)), entry.bevel_outer,
+                       entry.bevel_inner);
+    }
+}
+
+CheckFormWindow::Part& CheckFormWindow::part_of_name(std::string_view name) {
+    return parts_[static_cast<std::size_t>(&form.control(name) - form.controls.data())];
+}
+
+CheckFormWindow::~CheckFormWindow() {
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
-    ::DeleteObject(text_font_);
-    ::DeleteObject(comments_font_);
     for (const HICON icon : {own_picture_ ? picture_ : nullptr, big_icon_, small_icon_}) {
         if (icon != nullptr) {
             ::DestroyIcon(icon);
@@ -90,95 +131,81 @@ Tcheck_form::~Tcheck_form() {
     }
 }
 
-HWND Tcheck_form::create(const wchar_t* kind, const wchar_t* text, DWORD style, HWND parent, int id,
-                         RECT layout) {
-    const HWND control = ::CreateWindowExW(
-        0, kind, text, style, layout.left, layout.top, layout.right - layout.left,
-        layout.bottom - layout.top, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        ::GetModuleHandleW(nullptr), nullptr);
-    placed_[placed_count_++] = {control, layout};
-    return control;
+HWND CheckFormWindow::control(CheckControl which) const {
+    return part(which).window;
 }
 
-void Tcheck_form::lay_out(UINT dpi) {
+void CheckFormWindow::lay_out(UINT dpi) {
     dpi_ = dpi;
     text_fonts_.reset(nullptr, nullptr);
-    ::DeleteObject(text_font_);
-    ::DeleteObject(comments_font_);
-    text_font_ = create_font(text_font, dpi);
-    comments_font_ = create_font(comments_font, dpi);
-    text_fonts_.reset(text_font_, text_font.scalable);
-    for (int i = 0; i < placed_count_; ++i) {
-        const HWND control = placed_[i].window;
-        const HFONT font = ::GetDlgCtrlID(control) == id_comments ? comments_font_ : text_font_;
-        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    fonts_.make(dpi);
+    // The text labels' own font, and the scalable face of like look for the letters it lacks.
+    const Part& texts = part(CheckControl::L_vraag1);
+    text_fonts_.reset(fonts_[texts.font], fonts_.spec(texts.font).scalable);
+    for (const Part& part : parts_) {
+        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]), FALSE);
     }
     arrange();
 }
 
-void Tcheck_form::arrange() {
-    const int width = scaled(label_width, dpi_);
-    const int cell = text_fonts_.line_height();
-    const int room = scaled(label_height, dpi_);
-    for (int k = 0; k < 2; ++k) {
-        lines_[k] =
-            text_fonts_.lay_out(window_text(::GetDlgItem(panel_, k == 0 ? id_vraag1 : id_vraag2)),
-                                width, k == 0 ? Breaks::words : Breaks::anywhere);
+void CheckFormWindow::arrange() {
+    // The message wraps between words; the detail, a path, wherever its line is full.
+    Part& message = part(CheckControl::L_vraag1);
+    Part& detail = part(CheckControl::L_vraag2);
+    for (Part* label : {&message, &detail}) {
+        label->lines =
+            text_fonts_.lay_out(window_text(label->window), scaled(label->place.width, dpi_),
+                                label == &message ? Breaks::words : Breaks::anywhere);
     }
-    // What the texts need beyond their two lines, as far as the screen's height allows: the
-    // detail (a path of thousands of characters) then ends where the screen does, with "...".
+    const int cell = text_fonts_.line_height();
+    // What the texts need beyond the lines they have room for, as far as the screen's height
+    // allows: the detail (a path of thousands of characters) then ends where the screen
+    // does, with "...".
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     ::GetMonitorInfoW(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const SIZE bare = frame_size({0, 0}, dialog_style, dialog_extended_style, dpi_);
+    const SIZE bare = frame_size({0, 0}, frame_style(), dialog_extended_style, dpi_);
     const int most = monitor.rcWork.bottom - monitor.rcWork.top - bare.cy;
-    const auto needed = [&](int k) {
-        return std::max(0, static_cast<int>(lines_[k].size()) * cell - room);
+    const auto needed = [&](const Part& label) {
+        return std::max(
+            0, static_cast<int>(label.lines.size()) * cell - scaled(label.place.height, dpi_));
     };
-    const int extra_message = needed(0);
-    const int base = scaled(client_height, dpi_) + extra_message;
-    if (cell > 0 && base + needed(1) > most && !lines_[1].empty()) {
+    const int extra_message = needed(message);
+    const int base = scaled(form.client_height, dpi_) + extra_message;
+    if (cell > 0 && base + needed(detail) > most && !detail.lines.empty()) {
+        const int room = scaled(detail.place.height, dpi_);
         const auto fit = static_cast<std::size_t>(std::max(1, (most - base + room) / cell));
-        if (fit < lines_[1].size()) {
-            lines_[1].resize(fit);
-            if (!lines_[1].back().runs.empty()) {
-                std::wstring& last = lines_[1].back().runs.back().text;
+        if (fit < detail.lines.size()) {
+            detail.lines.resize(fit);
+            if (!detail.lines.back().runs.empty()) {
+                std::wstring& last = detail.lines.back().runs.back().text;
                 last.resize(last.size() > 2 ? last.size() - 2 : 0);
                 last += L'\u2026';
             }
         }
     }
-    const int extra_detail = needed(1);
-    const int extra = extra_message + extra_detail;
+    const int extra = extra_message + needed(detail);
 
-    for (int i = 0; i < placed_count_; ++i) {
-        const Placed& control = placed_[i];
-        const RECT& at = control.layout;
+    // A label that grows takes the controls below it down, and the ones around it grow with it.
+    for (const Part& part : parts_) {
+        const Place& at = part.entry->place;
         int top = scaled(at.top, dpi_);
-        int height = scaled(at.bottom - at.top, dpi_);
-        switch (::GetDlgCtrlID(control.window)) {
-            case id_vraag1:
-                height += extra_message;
-                break;
-            case id_vraag2:
-                top += extra_message;
-                height += extra_detail;
-                break;
-            case id_check_panel1:
-                height += extra;
-                break;
-            case id_program_icon:
-                break;
-            default:  // the buttons and the comments below the texts
-                top += extra;
-                break;
+        int height = scaled(at.height, dpi_);
+        for (const Part* label : {&message, &detail}) {
+            const int grown = needed(*label);
+            if (&part == label || inside(label->place, part.place)) {
+                height += grown;
+            } else if (part.place.top >= label->place.top + label->place.height) {
+                top += grown;
+            }
         }
-        ::SetWindowPos(control.window, nullptr, scaled(at.left, dpi_), top,
-                       scaled(at.right - at.left, dpi_), height, SWP_NOZORDER | SWP_NOACTIVATE);
-        ::InvalidateRect(control.window, nullptr, TRUE);
+        ::SetWindowPos(part.window, nullptr, scaled(at.left, dpi_), top, scaled(at.width, dpi_),
+                       height, SWP_NOZORDER | SWP_NOACTIVATE);
+        ::InvalidateRect(part.window, nullptr, TRUE);
     }
-    const SIZE frame = frame_size({scaled(client_width, dpi_), scaled(client_height, dpi_) + extra},
-                                  dialog_style, dialog_extended_style, dpi_);
+    const SIZE frame =
+        frame_size({scaled(form.client_width, dpi_), scaled(form.client_height, dpi_) + extra},
+                   frame_style(), dialog_extended_style, dpi_);
     RECT now;
     ::GetWindowRect(window_, &now);
     // A dialog that grew past the screen's bottom moves up.
@@ -188,24 +215,22 @@ void Tcheck_form::arrange() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-const std::vector<TextLine>& Tcheck_form::shown_lines(int id) const {
-    return lines_[id == id_vraag1 ? 0 : 1];
+const std::vector<TextLine>& CheckFormWindow::shown_lines(CheckControl which) const {
+    return part(which).lines;
 }
 
-void Tcheck_form::set_picture(HICON picture) {
+void CheckFormWindow::set_picture(HICON picture) {
     if (own_picture_ && picture_ != nullptr) {
         ::DestroyIcon(picture_);
     }
     picture_ = picture;
     own_picture_ = true;
-    for (int i = 0; i < placed_count_; ++i) {
-        if (::GetDlgCtrlID(placed_[i].window) == id_program_icon) {
-            ::InvalidateRect(placed_[i].window, nullptr, TRUE);
-        }
+    if (const HWND shown = part(CheckControl::ProgramIcon).window; shown != nullptr) {
+        ::InvalidateRect(shown, nullptr, TRUE);
     }
 }
 
-void Tcheck_form::set_icon(HICON big, HICON small) {
+void CheckFormWindow::set_icon(HICON big, HICON small) {
     if (window_ != nullptr) {
         ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
         ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
@@ -219,16 +244,35 @@ void Tcheck_form::set_icon(HICON big, HICON small) {
     small_icon_ = small;
 }
 
-void Tcheck_form::present(const CheckMessage& message) {
+void CheckFormWindow::set_caption(std::string_view text) {
     if (window_ == nullptr) {
         create_window();
     }
-    ::SetWindowTextW(window_, from_utf8(message.caption).c_str());
-    ::SetDlgItemTextW(panel_, id_vraag1, from_utf8(message.message).c_str());
-    ::SetDlgItemTextW(panel_, id_vraag2, from_utf8(message.detail).c_str());
-    ::SetWindowTextW(ok_, L"OK");
-    ::SetWindowTextW(cancel_, L"Cancel");
-    ::ShowWindow(cancel_, SW_HIDE);
+    ::SetWindowTextW(window_, from_utf8(text).c_str());
+}
+
+void CheckFormWindow::set_text(CheckControl which, std::string_view text) {
+    if (window_ == nullptr) {
+        create_window();
+    }
+    ::SetWindowTextW(part(which).window, from_utf8(text).c_str());
+}
+
+void CheckFormWindow::hide(CheckControl which) {
+    if (window_ == nullptr) {
+        create_window();
+    }
+    ::ShowWindow(part(which).window, SW_HIDE);
+}
+
+void CheckFormWindow::make_active(CheckControl which) {
+    active_ = which;
+}
+
+int CheckFormWindow::show_modal() {
+    if (window_ == nullptr) {
+        create_window();
+    }
     arrange();
     if (!placed_on_screen_) {
         // Centred on the screen at its first showing; later showings keep the position.
@@ -247,10 +291,7 @@ void Tcheck_form::present(const CheckMessage& message) {
         }
         placed_on_screen_ = true;
     }
-    run_modal();
-}
 
-int Tcheck_form::run_modal() {
     // Modal over the program's active window, if one is showing.
     HWND owner = ::GetActiveWindow();
     if (owner == window_ || (owner != nullptr && !::IsWindowVisible(owner))) {
@@ -263,9 +304,7 @@ int Tcheck_form::run_modal() {
     result_ = 0;
     ::ShowWindow(window_, SW_SHOW);
     ::SetForegroundWindow(window_);
-    // Hiding the cancel button leaves the OK button as the one control that can have the
-    // focus, whether or not the caller asked for it.
-    ::SetFocus(ok_);
+    ::SetFocus(part(active_).window);
 
     bool quit = false;
     WPARAM quit_code = 0;
@@ -293,17 +332,24 @@ int Tcheck_form::run_modal() {
     return result_;
 }
 
-LRESULT Tcheck_form::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
+LRESULT CheckFormWindow::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case DM_GETDEFID:
-            // Enter presses the OK button.
-            return MAKELRESULT(IDOK, DC_HASDEFID);
+            // Enter presses the default button.
+            for (const Part& part : parts_) {
+                if (part.entry->default_button) {
+                    return MAKELRESULT(part.id, DC_HASDEFID);
+                }
+            }
+            return 0;
         case WM_COMMAND:
-            if (LOWORD(w) == IDOK) {
-                result_ = IDOK;
-            } else if (LOWORD(w) == IDCANCEL && ::IsWindowVisible(cancel_)) {
-                // Escape presses the cancel button only while it is visible.
-                result_ = IDCANCEL;
+            // A button ends the dialog with its number while it shows: Escape (IDCANCEL)
+            // presses the cancel button only while it is visible.
+            for (const Part& part : parts_) {
+                if (part.entry->kind == ControlKind::button && part.id == LOWORD(w) &&
+                    ::IsWindowVisible(part.window)) {
+                    result_ = part.id;
+                }
             }
             return 0;
         case WM_CLOSE:
@@ -311,17 +357,18 @@ LRESULT Tcheck_form::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             return 0;
         case WM_CTLCOLORSTATIC:
             ::SetTextColor(reinterpret_cast<HDC>(w), RGB(0, 0, 0));
-            ::SetBkColor(reinterpret_cast<HDC>(w), ::GetSysColor(COLOR_BTNFACE));
+            ::SetBkColor(reinterpret_cast<HDC>(w), colour_ref(form.colour));
             return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_BTNFACE));
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(l);
             ::FillRect(item->hDC, &item->rcItem, ::GetSysColorBrush(COLOR_BTNFACE));
-            if (item->CtlID == id_vraag1 || item->CtlID == id_vraag2) {
-                ::SetTextColor(item->hDC, RGB(0, 0, 0));
-                ::SetBkMode(item->hDC, TRANSPARENT);
-                text_fonts_.draw(item->hDC, shown_lines(static_cast<int>(item->CtlID)),
-                                 item->rcItem);
-                return TRUE;
+            for (const Part& part : parts_) {
+                if (part.window == item->hwndItem && part.draws_text) {
+                    ::SetTextColor(item->hDC, RGB(0, 0, 0));
+                    ::SetBkMode(item->hDC, TRANSPARENT);
+                    text_fonts_.draw(item->hDC, part.lines, item->rcItem);
+                    return TRUE;
+                }
             }
             // The picture is stretched to fill its box. Until the program's icon is loaded
             // into the dialog, it shows the system's information sign.

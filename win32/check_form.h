@@ -1,75 +1,84 @@
 #pragma once
 
-// The program's one message dialog on Win32. It has no behaviour of its own: each caller fills
-// in its texts, it is shown modally over whatever window of the program is active, and the
-// caller decides what follows.
+// The program's one message dialog on Win32, drawn from its definition
+// (checkproc/check_form.h). It has no behaviour of its own: the steps every message takes
+// (checkproc's present()) fill in its texts through the CheckWindow seam, and it draws them
+// and runs its modal loop.
 
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "checkproc/check_form.h"
 #include "win32/toolkit.h"
-
-namespace quillet {
-struct CheckMessage;
-}
 
 namespace quillet::win32 {
 
-class Tcheck_form : public WindowObject {
+class CheckFormWindow : public WindowObject, public CheckWindow {
   public:
     // The dialog, hidden, with the picture it carries until the program's icon is loaded into
-    // it. Its window is made when it first shows: most runs never show it, and start-up need
-    // not wait for it.
-    Tcheck_form();
-    ~Tcheck_form() override;
-    Tcheck_form(const Tcheck_form&) = delete;
-    Tcheck_form& operator=(const Tcheck_form&) = delete;
+    // it. Its window is made when it is first filled in: most runs never show it, and start-up
+    // need not wait for it.
+    CheckFormWindow();
+    ~CheckFormWindow() override;
+    CheckFormWindow(const CheckFormWindow&) = delete;
+    CheckFormWindow& operator=(const CheckFormWindow&) = delete;
 
-    // The dialog's window once it has shown; null before.
+    // The dialog's window once it has been filled in; null before.
     HWND handle() const { return window_; }
+    // A control of the dialog; null before the window is made.
+    HWND control(CheckControl control) const;
 
-    // Fills in the dialog as every caller does (texts in UTF-8), shows it modally and returns
-    // when the user has closed it: one visible button, "OK", which has the focus; Enter
-    // closes it, Escape does not while the cancel button is hidden.
-    void present(const CheckMessage& message);
-
-    // What a text label (id_vraag1, id_vraag2) shows, line by line. A text longer than its
+    // What a text label (L_vraag1, L_vraag2) shows, line by line. A text longer than its
     // label's two lines makes the dialog taller, up to the screen's height.
-    const std::vector<TextLine>& shown_lines(int id) const;
+    const std::vector<TextLine>& shown_lines(CheckControl control) const;
 
     // The picture left of the texts, and the window icon; the dialog owns both.
     void set_picture(HICON picture);
     void set_icon(HICON big, HICON small);
 
+    // CheckWindow. Enter presses the default button; Escape the cancel one while it shows.
+    void set_caption(std::string_view text) override;
+    void set_text(CheckControl control, std::string_view text) override;
+    void hide(CheckControl control) override;
+    void make_active(CheckControl control) override;
+    int show_modal() override;
+
     LRESULT handle(HWND window, UINT message, WPARAM w, LPARAM l) override;
 
   private:
+    // One control of the definition as the dialog draws it, in declaration order.
+    struct Part {
+        const ControlDefinition* entry = nullptr;
+        Place place;  // in the dialog's client area, at 96 dpi
+        int id = 0;
+        HWND window = nullptr;
+        std::size_t font = 0;  // in fonts_
+        // The labels that draw their texts themselves: the lines they show.
+        bool draws_text = false;
+        std::vector<TextLine> lines;
+    };
+
     void create_window();
-    HWND create(const wchar_t* kind, const wchar_t* text, DWORD style, HWND parent, int id,
-                RECT layout);
+    void create(Part& part);
+    Part& part(CheckControl control) { return parts_[static_cast<std::size_t>(control)]; }
+    const Part& part(CheckControl control) const {
+        return parts_[static_cast<std::size_t>(control)];
+    }
+    Part& part_of_name(std::string_view name);
     void lay_out(UINT dpi) override;
     // The texts broken into lines, and the controls and the window placed for them.
     void arrange();
-    // Runs the dialog's own message loop until a button ends it.
-    int run_modal();
 
-    struct Placed {
-        HWND window;
-        RECT layout;
-    };
-
-    HWND panel_ = nullptr;
-    HWND ok_ = nullptr;
-    HWND cancel_ = nullptr;
-    Placed placed_[7]{};
-    int placed_count_ = 0;
+    std::vector<Part> parts_;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    HFONT text_font_ = nullptr;
-    HFONT comments_font_ = nullptr;
+    // The fonts of the definition, made for the DPI of the moment.
+    FontSet fonts_;
     FallbackFonts text_fonts_;
-    std::vector<TextLine> lines_[2];
+    CheckControl active_ = CheckControl::OKButton;
     HICON picture_ = nullptr;
     bool own_picture_ = false;
     HICON big_icon_ = nullptr;

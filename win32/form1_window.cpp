@@ -1,101 +1,97 @@
 #include "win32/form1_window.h"
 
-#include <algorithm>
-#include <utility>
+#include <stdexcept>
+#include <string>
 
-#include "converter/form1.h"
+#include "converter/form1_definition.h"
 #include "win32/accessible_name.h"
 #include "win32/control_ids.h"
+#include "win32/name_filter.h"
 
 namespace quillet::win32 {
 namespace {
 
-constexpr DWORD window_style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+const FormDefinition& form = form1_definition;
+
+constexpr DWORD window_style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
 constexpr DWORD window_extended_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
-constexpr int client_width = 398;
-constexpr int client_height = 225;
+
+DWORD frame_style() {
+    return window_style | (form.system_menu ? WS_SYSMENU : 0);
+}
 
 // Posted when the notifications of a pick from the list are through.
 constexpr UINT picked_message = WM_APP + 1;
 
-// The faces of the layout, with the cells they give at 96 dpi, and for other DPIs the
-// scalable faces of like look.
-constexpr FontSpec name_font{L"MS Sans Serif", 16, true, 20, like_sans_serif, sans_serif_family};
-constexpr FontSpec number_font{L"System", 11, true, 16, like_sans_serif, sans_serif_family};
-constexpr FontSpec list_font{L"Courier", 11, false, 13, like_courier, fixed_pitch_family};
-constexpr FontSpec footer_font{L"Small Fonts", 7, false, 11, like_sans_serif, sans_serif_family};
-
 // The list shows up to ten entries when it drops down.
-constexpr int list_item_height = 13;
 constexpr int list_rows = 10;
 
-// What the window paints itself, in its client area at 96 dpi: the panels the controls stand
-// on, and the two labels of the amounts' row, the second first since the first lies over it.
-struct PaintedPanel {
-    RECT layout;
-    bool face;  // the system's face colour with a raised bevel, else plain gray
+// Whether the window makes a control for the entry or paints it itself: the panels, and the
+// labels of a fixed size, are painted; a label that takes the size of its text is a control of
+// the system, which measures it.
+bool painted(const ControlDefinition& entry) {
+    return entry.kind == ControlKind::panel ||
+           (entry.kind == ControlKind::label && !entry.auto_size);
+}
+
+// The controls the window makes, in the order it makes them: creation order is tab order, so
+// first the ones Tab visits, then the others in declaration order.
+std::vector<const ControlDefinition*> creation_order() {
+    std::vector<const ControlDefinition*> order;
+    for (const ControlDefinition* entry : form.tab_sequence()) {
+        if (!painted(*entry)) {
+            order.push_back(entry);
+        }
+    }
+    for (const ControlDefinition& entry : form.controls) {
+        if (!painted(entry) && !entry.tab_stop) {
+            order.push_back(&entry);
+        }
+    }
+    return order;
+}
+
+bool is_name_field(Control control) {
+    return control == Control::E_left_currency_text || control == Control::E_right_currency_text;
+}
+
+// A control's window class and styles, from its kind and settings.
+struct Making {
+    const wchar_t* window_class;
+    DWORD style;
+    DWORD extended_style;
 };
-constexpr PaintedPanel painted_panels[] = {{{20, 16, 389, 149}, true},
-                                           {{28, 24, 141, 137}, false},
-                                           {{256, 24, 377, 137}, false},
-                                           {{20, 168, 377, 205}, false}};
-struct PaintedLabel {
-    RECT layout;
-    const wchar_t* text;
-    UINT alignment;
-};
-constexpr PaintedLabel painted_labels[] = {{{188, 96, 251, 121}, L"   ------>", DT_RIGHT},
-                                           {{148, 96, 205, 121}, L"  x", DT_LEFT}};
-
-RECT scaled_rect(RECT layout, UINT dpi) {
-    const int left = scaled(layout.left, dpi);
-    const int top = scaled(layout.top, dpi);
-    return {left, top, left + scaled(layout.right - layout.left, dpi),
-            top + scaled(layout.bottom - layout.top, dpi)};
-}
-
-bool is_name_field(HWND control) {
-    const auto id = ::GetDlgCtrlID(control);
-    return id == id_left_currency_text || id == id_right_currency_text;
-}
-
-// What a name field holds after a change, by whatever way the text came in (typing,
-// pasting by any key or menu, dropping, an input method, another program's WM_SETTEXT): the
-// text composed, and without the characters the table cannot store, which are refused with
-// the system's beep. True when the field was rewritten, its change handled by the rewrite.
-bool keep_storable(HWND field) {
-    const std::wstring text = window_text(field);
-    bool refused = false;
-    const std::wstring kept = storable_part(text, refused);
-    if (kept == text) {
-        return false;
+Making making(const ControlDefinition& entry) {
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (entry.tab_stop ? WS_TABSTOP : 0);
+    switch (entry.kind) {
+        case ControlKind::edit:
+            return {L"EDIT", style | ES_AUTOHSCROLL,
+                    static_cast<DWORD>(entry.border ? WS_EX_CLIENTEDGE : 0)};
+        case ControlKind::combo_box:
+            // CBS_NOINTEGRALHEIGHT: the drop-down part is given a height of whole entries
+            // (placement), so the system need not round it, which under Wine sizes the list's
+            // window over and over while it is made.
+            return {L"COMBOBOX",
+                    style | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT, 0};
+        case ControlKind::label:
+            style |= SS_NOPREFIX;
+            switch (entry.alignment) {
+                case Alignment::right:
+                    return {L"STATIC", style | SS_RIGHT, 0};
+                case Alignment::centre:
+                    return {L"STATIC", style | SS_CENTER, 0};
+                case Alignment::left:
+                    break;
+            }
+            return {L"STATIC", style | (entry.word_wrap ? SS_LEFT : SS_LEFTNOWORDWRAP), 0};
+        default:
+            break;
     }
-    if (refused) {
-        ::MessageBeep(MB_OK);
-    }
-    // The caret stays after what went in.
-    DWORD start = 0;
-    DWORD end = 0;
-    ::SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-                   reinterpret_cast<LPARAM>(&end));
-    bool ignored = false;
-    const std::wstring before = storable_part(
-        std::wstring_view(text).substr(0, std::min<std::size_t>(end, text.size())), ignored);
-    const auto caret = static_cast<WPARAM>(std::min(before.size(), kept.size()));
-    ::SetWindowTextW(field, kept.c_str());
-    ::SendMessageW(field, EM_SETSEL, caret, static_cast<LPARAM>(caret));
-    return true;
+    throw std::logic_error("the converter window has no " + std::string(entry.name));
 }
 
-LRESULT edit_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
-    LRESULT answer = 0;
-    if (message == WM_GETOBJECT && answer_accessibility(field, w, l, answer)) {
-        return answer;
-    }
-    return ::CallWindowProcW(original, field, message, w, l);
-}
-
-LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
+// Answers a screen reader with the control's name.
+LRESULT accessible_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
     LRESULT answer = 0;
     if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
         return answer;
@@ -105,8 +101,8 @@ LRESULT named_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC 
 
 // The window's outer size for its client area at a DPI.
 SIZE window_size(UINT dpi) {
-    return frame_size({scaled(client_width, dpi), scaled(client_height, dpi)}, window_style,
-                      window_extended_style, dpi);
+    return frame_size({scaled(form.client_width, dpi), scaled(form.client_height, dpi)},
+                      frame_style(), window_extended_style, dpi);
 }
 
 // Where a window of the size stands centred on the monitor's work area.
@@ -140,68 +136,40 @@ const wchar_t* window_class() {
 
 }  // namespace
 
-Form1Window::Form1Window()
-    : gray_brush_(::CreateSolidBrush(gray)),
-      silver_brush_(::CreateSolidBrush(silver)),
-      yellow_brush_(::CreateSolidBrush(yellow)),
-      face_brush_(::GetSysColorBrush(COLOR_BTNFACE)) {
+Form1Window::Form1Window() {
+    colour_ = colour_ref(form.colour);
+    brush_ = brush_of(colour_);
+    // One part per entry, with its place in the window, its colour and its font.
+    parts_.reserve(form.controls.size());
+    for (const ControlDefinition& entry : form.controls) {
+        Part part;
+        part.entry = &entry;
+        part.place = form.place_in_window(entry);
+        part.id = converter_control_id(entry.name);
+        part.control = control_named(entry.name).value_or(Control::other);
+        part.colour = colour_ref(shown_colour(form, entry));
+        part.brush = brush_of(part.colour);
+        if (entry.kind != ControlKind::panel) {
+            part.font = fonts_.add(form.font_of(entry));
+        }
+        parts_.push_back(std::move(part));
+    }
+
     // Made in its place, centred on the primary monitor, and at its size for the system's DPI,
-    // which is that monitor's in all but a few setups: under Wine each later move or resize
-    // of a top-level window costs a round of X requests. The layout and show() correct it
-    // where the monitor differs.
+    // which is that monitor's in all but a few setups: each later move or resize of a
+    // top-level window costs start-up time under Wine (see bench/RESULTS.md). The layout and
+    // show() correct it where the monitor differs.
     const SIZE size = window_size(system_dpi());
     const POINT at = centred(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), size);
-    window_ = ::CreateWindowExW(window_extended_style, window_class(), L"Quillet", window_style,
-                                at.x, at.y, size.cx, size.cy, nullptr, nullptr,
-                                ::GetModuleHandleW(nullptr), this);
+    window_ = ::CreateWindowExW(window_extended_style, window_class(),
+                                from_utf8(form.caption).c_str(), frame_style(), at.x, at.y, size.cx,
+                                size.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
     // The controls are made in their places for the DPI of the window's monitor.
     dpi_ = dpi_of(window_);
-
-    const DWORD edit = WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | ES_AUTOHSCROLL;
-    const DWORD label = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_NOPREFIX;
-
-    // Creation order is tab order. The panels and the amounts' labels are painted by the
-    // window (paint); each control costs Wine the better part of a millisecond to make.
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_left_currency_value, {32, 96, 133, 120});
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_left_currency_text, {32, 40, 133, 68});
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_right_currency_text, {264, 40, 369, 68});
-    create(L"EDIT", L"", edit, WS_EX_CLIENTEDGE, id_right_currency_value, {264, 96, 369, 120});
-    // Without a border, on the yellow band where the two labels meet.
-    create(L"EDIT", L"", edit, 0, id_conversie_factor, {172, 101, 229, 121});
-    const HWND list = create(L"COMBOBOX", L"",
-                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | WS_CLIPSIBLINGS |
-                                 CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT,
-                             0, id_currencies, {76, 176, 317, 197});
-    COMBOBOXINFO parts{};
-    parts.cbSize = sizeof parts;
-    if (::GetComboBoxInfo(list, &parts)) {
-        list_edit_ = parts.hwndItem;
+    for (const ControlDefinition* entry : creation_order()) {
+        create(parts_[static_cast<std::size_t>(entry - form.controls.data())]);
     }
-
-    // The footer's labels fit their texts (fit_footer), on one line.
-    create(L"STATIC", L"1998/ rev. 1.0", label | SS_LEFTNOWORDWRAP, 0, id_label3,
-           {0, 217, 44, 225});
-    create(L"STATIC", L"runtime", label | SS_RIGHT, 0, id_copyright, {360, 216, 386, 224});
-
-    for (const int id : {id_left_currency_text, id_left_currency_value, id_right_currency_text,
-                         id_right_currency_value, id_conversie_factor}) {
-        // No length limit: the system's default of 32767 characters would cut a long paste.
-        ::SendMessageW(find(id), EM_SETLIMITTEXT, 0, 0);
-        subclass(find(id), edit_procedure);
-    }
-    subclass(list, named_procedure);
-    set_accessible_name(find(id_left_currency_text), L"Left currency");
-    set_accessible_name(find(id_left_currency_value), L"Left amount");
-    set_accessible_name(find(id_conversie_factor), L"Conversion factor");
-    set_accessible_name(find(id_right_currency_text), L"Right currency");
-    set_accessible_name(find(id_right_currency_value), L"Right amount");
-    set_accessible_name(list, L"Currency pairs");
-    if (list_edit_ != nullptr) {
-        subclass(list_edit_, named_procedure);
-        set_accessible_name(list_edit_, L"Currency pairs");
-    }
-
-    kept_focus_ = find(id_left_currency_value);
+    kept_focus_ = control(form.control(form.active_control));
     lay_out(dpi_);
 }
 
@@ -209,44 +177,113 @@ Form1Window::~Form1Window() {
     if (window_ != nullptr) {
         ::DestroyWindow(window_);
     }
-    for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
-        ::DeleteObject(font);
-    }
-    for (const HBRUSH brush : {gray_brush_, silver_brush_, yellow_brush_}) {
+    for (const auto& [colour, brush] : brushes_) {
         ::DeleteObject(brush);
     }
 }
 
-HWND Form1Window::create(const wchar_t* kind, const wchar_t* text, DWORD style, DWORD extended,
-                         int id, RECT layout) {
-    const RECT at = placement(id, layout, dpi_);
-    const HWND control = ::CreateWindowExW(
-        extended, kind, text, style, at.left, at.top, at.right, at.bottom, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
-    placed_.push_back({control, layout});
-    return control;
+HBRUSH Form1Window::brush_of(COLORREF colour) {
+    for (const auto& [made, brush] : brushes_) {
+        if (made == colour) {
+            return brush;
+        }
+    }
+    brushes_.emplace_back(colour, ::CreateSolidBrush(colour));
+    return brushes_.back().second;
 }
 
-RECT Form1Window::placement(int id, RECT layout, UINT dpi) {
-    int height = scaled(layout.bottom - layout.top, dpi);
-    if (id == id_currencies) {
-        // A drop-down combo box's window reaches down over its open list: ten whole entries
-        // and the list's border, so the system need not round the list's height (which makes
-        // Wine size the list window over and over while it is made; hence
-        // CBS_NOINTEGRALHEIGHT).
-        height += scaled(list_item_height, dpi) * list_rows + 2;
+void Form1Window::create(Part& part) {
+    const ControlDefinition& entry = *part.entry;
+    const Making kind = making(entry);
+    const RECT at = placement(part, dpi_);
+    part.window =
+        ::CreateWindowExW(kind.extended_style, kind.window_class, from_utf8(entry.caption).c_str(),
+                          kind.style, at.left, at.top, at.right, at.bottom, window_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
+                          ::GetModuleHandleW(nullptr), nullptr);
+    if (entry.kind == ControlKind::edit) {
+        // No length limit: the system's default of 32767 characters would cut a long paste.
+        ::SendMessageW(part.window, EM_SETLIMITTEXT, 0, 0);
     }
-    return {scaled(layout.left, dpi), scaled(layout.top, dpi),
-            scaled(layout.right - layout.left, dpi), height};
+    if (entry.kind == ControlKind::combo_box) {
+        list_ = part.window;
+        COMBOBOXINFO parts{};
+        parts.cbSize = sizeof parts;
+        if (::GetComboBoxInfo(list_, &parts)) {
+            list_edit_ = parts.hwndItem;
+            list_box_ = parts.hwndList;
+        }
+    }
+    if (!entry.accessible_name.empty()) {
+        part.accessible_name = from_utf8(entry.accessible_name);
+        for (const HWND named :
+             {part.window, entry.kind == ControlKind::combo_box ? list_edit_ : nullptr}) {
+            if (named != nullptr) {
+                subclass(named, accessible_procedure);
+                set_accessible_name(named, part.accessible_name.c_str());
+            }
+        }
+    }
+}
+
+RECT Form1Window::placement(const Part& part, UINT dpi) {
+    int height = scaled(part.place.height, dpi);
+    if (part.entry->kind == ControlKind::combo_box) {
+        // A drop-down combo box's window reaches down over its open list: ten whole entries
+        // and the list's border.
+        height += scaled(part.entry->item_height, dpi) * list_rows + 2;
+    }
+    return {scaled(part.place.left, dpi), scaled(part.place.top, dpi),
+            scaled(part.place.width, dpi), height};
 }
 
 HWND Form1Window::find(int id) const {
-    for (const Placed& control : placed_) {
-        if (::GetDlgCtrlID(control.window) == id) {
-            return control.window;
+    for (const Part& part : parts_) {
+        if (part.window != nullptr && part.id == id) {
+            return part.window;
         }
     }
     return nullptr;
+}
+
+HWND Form1Window::control(const ControlDefinition& entry) const {
+    for (const Part& part : parts_) {
+        if (part.entry == &entry) {
+            return part.window;
+        }
+    }
+    return nullptr;
+}
+
+const Form1Window::Part* Form1Window::part_of(HWND window) const {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    for (const Part& part : parts_) {
+        if (part.window == window ||
+            (part.window != nullptr && part.window == list_ &&
+             (window == list_edit_ || window == list_box_ || ::IsChild(list_, window)))) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
+
+Form1Window::Part* Form1Window::part_of(HWND window) {
+    return const_cast<Part*>(std::as_const(*this).part_of(window));
+}
+
+const Form1Window::Part& Form1Window::part_of(Control control) const {
+    for (const Part& part : parts_) {
+        if (part.control == control && part.window != nullptr) {
+            return part;
+        }
+    }
+    throw std::logic_error("the converter window has no such field");
+}
+
+Form1Window::Part& Form1Window::part_of(Control control) {
+    return const_cast<Part&>(std::as_const(*this).part_of(control));
 }
 
 void Form1Window::lay_out(UINT dpi) {
@@ -254,59 +291,35 @@ void Form1Window::lay_out(UINT dpi) {
     const bool move = dpi != dpi_;
     const BOOL visible = ::IsWindowVisible(window_);
     dpi_ = dpi;
-    for (const HFONT font : {name_font_, number_font_, list_font_, footer_font_}) {
-        ::DeleteObject(font);
-    }
-    name_font_ = create_font(name_font, dpi);
-    number_font_ = create_font(number_font, dpi);
-    list_font_ = create_font(list_font, dpi);
-    footer_font_ = create_font(footer_font, dpi);
-
-    for (const Placed& control : placed_) {
+    fonts_.make(dpi);
+    for (const Part& part : parts_) {
+        if (part.window == nullptr) {
+            continue;
+        }
         if (move) {
-            const RECT at = placement(::GetDlgCtrlID(control.window), control.layout, dpi);
-            ::SetWindowPos(control.window, nullptr, at.left, at.top, at.right, at.bottom,
+            const RECT at = placement(part, dpi);
+            ::SetWindowPos(part.window, nullptr, at.left, at.top, at.right, at.bottom,
                            SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        HFONT font = nullptr;
-        switch (::GetDlgCtrlID(control.window)) {
-            case id_left_currency_text:
-            case id_right_currency_text:
-                font = name_font_;
-                break;
-            case id_left_currency_value:
-            case id_right_currency_value:
-            case id_conversie_factor:
-                font = number_font_;
-                break;
-            case id_currencies:
-                font = list_font_;
-                break;
-            case id_label3:
-            case id_copyright:
-                font = footer_font_;
-                break;
-            default:
-                break;
-        }
-        if (font != nullptr) {
-            // A hidden window is painted whole when it shows.
-            ::SendMessageW(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), visible);
-        }
-    }
-    const HWND list = find(id_currencies);
-    // The entries' height, and the text part's, so that with its border the closed list is 21
-    // pixels high. Each setting sizes the list's windows anew; the font may have given the
-    // height already.
-    const std::pair<WPARAM, int> heights[] = {{0, scaled(list_item_height, dpi)},
-                                              {static_cast<WPARAM>(-1), scaled(21, dpi) - 6}};
-    for (const auto& [part, height] : heights) {
-        if (::SendMessageW(list, CB_GETITEMHEIGHT, part, 0) != height) {
-            ::SendMessageW(list, CB_SETITEMHEIGHT, part, height);
+        // A hidden window is painted whole when it shows.
+        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]),
+                       visible);
+        if (part.window == list_) {
+            // The entries' height, and the text part's, so that with its border the closed
+            // list is as high as its place. Each setting sizes the list's windows anew; the
+            // font may have given the height already.
+            const std::pair<WPARAM, int> heights[] = {
+                {0, scaled(part.entry->item_height, dpi)},
+                {static_cast<WPARAM>(-1), scaled(part.place.height, dpi) - 6}};
+            for (const auto& [which, height] : heights) {
+                if (::SendMessageW(list_, CB_GETITEMHEIGHT, which, 0) != height) {
+                    ::SendMessageW(list_, CB_SETITEMHEIGHT, which, height);
+                }
+            }
         }
     }
 
-    fit_footer();
+    fit_labels();
     if (move) {
         ::InvalidateRect(window_, nullptr, TRUE);
     }
@@ -320,30 +333,32 @@ void Form1Window::lay_out(UINT dpi) {
 }
 
 void Form1Window::set_footer(std::string_view caption) {
-    ::SetWindowTextW(find(id_copyright), from_cp1252(caption).c_str());
-    fit_footer();
+    ::SetWindowTextW(control(form.control("L_copyright")), from_cp1252(caption).c_str());
+    fit_labels();
 }
 
-void Form1Window::fit_footer() {
-    // Each label is as large as its text in the footer's font: the first from the layout's
-    // left edge, the second up to its right edge, and both up from the layout's bottom edge,
-    // so that the text stays inside the window whatever size the face comes in.
+void Form1Window::fit_labels() {
+    // Each label is as large as its text in its font, from its place's left edge or, aligned
+    // right, up to its right edge, and up from its place's bottom edge, so that the text stays
+    // inside the window whatever size the face comes in.
     const HDC dc = ::GetDC(window_);
-    const HGDIOBJ kept = ::SelectObject(dc, footer_font_);
-    TEXTMETRICW metrics{};
-    ::GetTextMetricsW(dc, &metrics);
-    for (const Placed& control : placed_) {
-        const int id = ::GetDlgCtrlID(control.window);
-        if (id != id_label3 && id != id_copyright) {
+    const HGDIOBJ kept = ::GetCurrentObject(dc, OBJ_FONT);
+    for (const Part& part : parts_) {
+        if (part.window == nullptr || !part.entry->auto_size) {
             continue;
         }
-        const std::wstring text = window_text(control.window);
+        ::SelectObject(dc, fonts_[part.font]);
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        const std::wstring text = window_text(part.window);
         SIZE extent{};
         ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-        const int left = id == id_label3 ? scaled(control.layout.left, dpi_)
-                                         : scaled(control.layout.right, dpi_) - extent.cx;
-        ::SetWindowPos(control.window, nullptr, left,
-                       scaled(control.layout.bottom, dpi_) - metrics.tmHeight, extent.cx,
+        const Place& at = part.place;
+        const int left = part.entry->alignment == Alignment::right
+                             ? scaled(at.left + at.width, dpi_) - extent.cx
+                             : scaled(at.left, dpi_);
+        ::SetWindowPos(part.window, nullptr, left,
+                       scaled(at.top + at.height, dpi_) - metrics.tmHeight, extent.cx,
                        metrics.tmHeight, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     ::SelectObject(dc, kept);
@@ -367,15 +382,15 @@ void Form1Window::show() {
     // The texts written while the window was hidden go into the fields, as they are: no change
     // event runs for them again.
     putting_in_place_ = true;
-    for (const Control control : {Control::E_left_currency_text, Control::E_left_currency_value,
-                                  Control::E_right_currency_text, Control::E_right_currency_value,
-                                  Control::E_conversie_factor}) {
-        ::SetWindowTextW(field(control), from_cp1252(*hidden_text(control)).c_str());
+    for (const Part& part : parts_) {
+        if (part.window != nullptr && part.entry->kind == ControlKind::edit) {
+            ::SetWindowTextW(part.window, from_cp1252(part.hidden_text).c_str());
+        }
     }
     putting_in_place_ = false;
     shown_ = true;
 
-    const HWND first = find(id_left_currency_value);
+    const HWND first = control(form.control(form.active_control));
     kept_focus_ = first;
     ::ShowWindow(window_, SW_SHOW);
     ::SetForegroundWindow(window_);
@@ -403,23 +418,6 @@ bool Form1Window::preview(MSG& message) {
     return ::IsDialogMessageW(window_, &message) != 0;
 }
 
-HWND Form1Window::field(Control control) const {
-    switch (control) {
-        case Control::E_left_currency_text:
-            return find(id_left_currency_text);
-        case Control::E_left_currency_value:
-            return find(id_left_currency_value);
-        case Control::E_right_currency_text:
-            return find(id_right_currency_text);
-        case Control::E_right_currency_value:
-            return find(id_right_currency_value);
-        case Control::E_conversie_factor:
-            return find(id_conversie_factor);
-        default:
-            return nullptr;
-    }
-}
-
 Control Form1Window::control_of(HWND window) const {
     if (window == nullptr) {
         return Control::none;
@@ -427,52 +425,21 @@ Control Form1Window::control_of(HWND window) const {
     if (!::IsChild(window_, window)) {
         return window == window_ ? Control::other : Control::none;
     }
-    switch (::GetDlgCtrlID(window)) {
-        case id_left_currency_text:
-            return Control::E_left_currency_text;
-        case id_left_currency_value:
-            return Control::E_left_currency_value;
-        case id_right_currency_text:
-            return Control::E_right_currency_text;
-        case id_right_currency_value:
-            return Control::E_right_currency_value;
-        case id_conversie_factor:
-            return Control::E_conversie_factor;
-        default:
-            break;
-    }
-    const HWND list = find(id_currencies);
-    if (window == list || ::IsChild(list, window)) {
-        return Control::CB_currencies;
-    }
-    return Control::other;
-}
-
-std::string* Form1Window::hidden_text(Control control) {
-    switch (control) {
-        case Control::E_left_currency_text:
-            return &hidden_texts_[0];
-        case Control::E_left_currency_value:
-            return &hidden_texts_[1];
-        case Control::E_right_currency_text:
-            return &hidden_texts_[2];
-        case Control::E_right_currency_value:
-            return &hidden_texts_[3];
-        default:
-            return &hidden_texts_[4];
-    }
+    const Part* part = part_of(window);
+    return part != nullptr ? part->control : Control::other;
 }
 
 std::string Form1Window::text(Control control) const {
+    const Part& part = part_of(control);
     if (!shown_) {
-        return *const_cast<Form1Window*>(this)->hidden_text(control);
+        return part.hidden_text;
     }
-    return to_cp1252(window_text(field(control)));
+    return to_cp1252(window_text(part.window));
 }
 
 void Form1Window::set_text(Control control, std::string_view text) {
     if (!shown_) {
-        std::string& held = *hidden_text(control);
+        std::string& held = part_of(control).hidden_text;
         if (held != text) {
             held = text;
             // As the field's own change notification would, inside the write.
@@ -480,7 +447,7 @@ void Form1Window::set_text(Control control, std::string_view text) {
         }
         return;
     }
-    const HWND edit = field(control);
+    const HWND edit = part_of(control).window;
     const std::wstring wide = from_cp1252(text);
     const std::wstring before = window_text(edit);
     if (before == wide) {
@@ -510,7 +477,7 @@ void Form1Window::set_typed_text(Control control, std::string_view text) {
         set_text(control, text);
         return;
     }
-    const HWND edit = field(control);
+    const HWND edit = part_of(control).window;
     const std::wstring wide = from_cp1252(text);
     if (window_text(edit) != wide) {
         ::SetWindowTextW(edit, wide.c_str());
@@ -531,44 +498,45 @@ Control Form1Window::active_control() const {
 }
 
 void Form1Window::clear_list() {
-    ::SendMessageW(find(id_currencies), CB_RESETCONTENT, 0, 0);
+    ::SendMessageW(list_, CB_RESETCONTENT, 0, 0);
 }
 
 void Form1Window::add_list_entry(std::string_view line) {
     const std::wstring wide = from_cp1252(line);
-    ::SendMessageW(find(id_currencies), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    ::SendMessageW(list_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void Form1Window::select_list_entry(int index) {
-    ::SendMessageW(find(id_currencies), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageW(list_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 void Form1Window::set_list_text(std::string_view text) {
-    ::SetWindowTextW(find(id_currencies), from_cp1252(text).c_str());
+    ::SetWindowTextW(list_, from_cp1252(text).c_str());
 }
 
 void Form1Window::warn(std::string_view message) {
     // The focus comes back to its control when the window is active again (WM_ACTIVATE).
-    ::MessageBoxW(window_, from_utf8(message).c_str(), L"Quillet", MB_OK | MB_ICONWARNING);
+    ::MessageBoxW(window_, from_utf8(message).c_str(), from_utf8(form.caption).c_str(),
+                  MB_OK | MB_ICONWARNING);
 }
 
 void Form1Window::quit() {
     ::PostQuitMessage(0);
 }
 
-void Form1Window::command(int id, int code, HWND from) {
+void Form1Window::command(int code, HWND from) {
     if (putting_in_place_) {
         return;
     }
     const Control control = control_of(from);
     if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
-        if (is_name_field(from) && keep_storable(from)) {
+        if (is_name_field(control) && keep_storable(from)) {
             return;
         }
         report({.kind = WindowEvent::Kind::changed, .control = control});
         return;
     }
-    if (code == EN_KILLFOCUS && is_name_field(from)) {
+    if (code == EN_KILLFOCUS && is_name_field(control)) {
         // An exit is the focus moving to another control of this window; a box that opens
         // takes the focus too, and is none.
         const HWND to = ::GetFocus();
@@ -577,7 +545,7 @@ void Form1Window::command(int id, int code, HWND from) {
         }
         return;
     }
-    if (id != id_currencies) {
+    if (from != list_) {
         return;
     }
     switch (code) {
@@ -624,44 +592,55 @@ void Form1Window::command(int id, int code, HWND from) {
 void Form1Window::paint(HDC dc) {
     RECT area;
     ::GetClientRect(window_, &area);
-    ::FillRect(dc, &area, gray_brush_);
-    for (const PaintedPanel& panel : painted_panels) {
-        RECT edge = scaled_rect(panel.layout, dpi_);
-        ::FillRect(dc, &edge, panel.face ? face_brush_ : gray_brush_);
-        draw_bevel(dc, edge, panel.face ? Bevel::raised : Bevel::none);
-    }
-    // As a static control of the system draws a line of text.
-    const HGDIOBJ kept_font = ::SelectObject(dc, name_font_);
+    ::FillRect(dc, &area, brush_);
+    // In declaration order, each over the ones before it, as a label of the system draws its
+    // text.
+    const HGDIOBJ kept_font = ::GetCurrentObject(dc, OBJ_FONT);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
     ::SetBkMode(dc, TRANSPARENT);
-    for (const PaintedLabel& label : painted_labels) {
-        RECT place = scaled_rect(label.layout, dpi_);
-        ::FillRect(dc, &place, yellow_brush_);
-        ::DrawTextW(dc, label.text, -1, &place,
-                    label.alignment | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    for (const Part& part : parts_) {
+        if (part.window != nullptr) {
+            continue;
+        }
+        const ControlDefinition& entry = *part.entry;
+        RECT place{scaled(part.place.left, dpi_), scaled(part.place.top, dpi_), 0, 0};
+        place.right = place.left + scaled(part.place.width, dpi_);
+        place.bottom = place.top + scaled(part.place.height, dpi_);
+        ::FillRect(dc, &place, part.brush);
+        if (entry.kind == ControlKind::panel) {
+            draw_bevel(dc, place, entry.bevel_outer);
+            draw_bevel(dc, place, entry.bevel_inner);
+            continue;
+        }
+        ::SelectObject(dc, fonts_[part.font]);
+        const std::wstring text = from_utf8(entry.caption);
+        UINT format = DT_NOPREFIX | DT_EXPANDTABS;
+        format |= entry.alignment == Alignment::right    ? DT_RIGHT
+                  : entry.alignment == Alignment::centre ? DT_CENTER
+                                                         : DT_LEFT;
+        SIZE extent{};
+        ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        if (!entry.word_wrap || extent.cx <= place.right - place.left) {
+            // One line.
+            format |= DT_SINGLELINE | (entry.centred_vertically ? DT_VCENTER : 0);
+        } else {
+            format |= DT_WORDBREAK;
+            if (entry.centred_vertically) {
+                RECT needed = place;
+                ::DrawTextW(dc, text.c_str(), -1, &needed, format | DT_CALCRECT);
+                place.top += (place.bottom - place.top - (needed.bottom - needed.top)) / 2;
+            }
+        }
+        ::DrawTextW(dc, text.c_str(), -1, &place, format);
     }
     ::SelectObject(dc, kept_font);
 }
 
 LRESULT Form1Window::colour(HDC dc, HWND control) {
-    COLORREF color = silver;
-    HBRUSH brush = silver_brush_;
-    switch (::GetDlgCtrlID(control)) {
-        case id_conversie_factor:
-            color = yellow;
-            brush = yellow_brush_;
-            break;
-        case id_label3:
-        case id_copyright:
-            color = gray;
-            brush = gray_brush_;
-            break;
-        default:
-            break;
-    }
+    const Part* part = part_of(control);
     ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
-    ::SetBkColor(dc, color);
-    return reinterpret_cast<LRESULT>(brush);
+    ::SetBkColor(dc, part != nullptr ? part->colour : colour_);
+    return reinterpret_cast<LRESULT>(part != nullptr ? part->brush : brush_);
 }
 
 LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -680,7 +659,7 @@ LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             paint(reinterpret_cast<HDC>(w));
             return 0;
         case WM_COMMAND:
-            command(LOWORD(w), HIWORD(w), reinterpret_cast<HWND>(l));
+            command(HIWORD(w), reinterpret_cast<HWND>(l));
             return 0;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:
@@ -688,8 +667,7 @@ LRESULT Form1Window::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
             return colour(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
         case picked_message: {
             pick_pending_ = false;
-            const auto index =
-                static_cast<int>(::SendMessageW(find(id_currencies), CB_GETCURSEL, 0, 0));
+            const auto index = static_cast<int>(::SendMessageW(list_, CB_GETCURSEL, 0, 0));
             if (index >= 0) {
                 report({.kind = WindowEvent::Kind::picked, .index = index});
             }

@@ -100,8 +100,8 @@ ConverterWindow& Win32FrontEnd::create_main_window() {
 }
 
 void Win32FrontEnd::create_check_dialog() {
-    check_dialog_ = std::make_unique<Tcheck_form>();
-    set_check_presenter([this](const CheckMessage& message) { check_dialog_->present(message); });
+    check_dialog_ = std::make_unique<CheckFormWindow>();
+    set_check_presenter([this](const CheckMessage& message) { present(*check_dialog_, message); });
 }
 
 void Win32FrontEnd::set_footer_caption(std::string_view caption) {

@@ -13,7 +13,7 @@
 namespace quillet::win32 {
 
 class Form1Window;
-class Tcheck_form;
+class CheckFormWindow;
 
 // The icon of an icon file's bytes at the given size, from the entry that fits it best.
 // Raises an Error when the bytes hold no icon.
@@ -33,11 +33,11 @@ class Win32FrontEnd : public FrontEnd {
     void run_event_loop() override;
 
     Form1Window* main_window() const { return main_window_.get(); }
-    Tcheck_form* check_dialog() const { return check_dialog_.get(); }
+    CheckFormWindow* check_dialog() const { return check_dialog_.get(); }
 
   private:
     std::unique_ptr<Form1Window> main_window_;
-    std::unique_ptr<Tcheck_form> check_dialog_;
+    std::unique_ptr<CheckFormWindow> check_dialog_;
 };
 
 }  // namespace quillet::win32

@@ -1,25 +1,14 @@
 #include "win32/toolkit.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "base/cp1252.h"
 #include "platform/windows/utf16.h"
 
 namespace quillet::win32 {
 namespace {
-
-// A character of a UTF-16 text, and where the next one starts.
-char32_t next_character(std::wstring_view text, std::size_t& at) {
-    const auto unit = static_cast<char32_t>(text[at++]);
-    if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size()) {
-        const auto low = static_cast<char32_t>(text[at]);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-            ++at;
-            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        }
-    }
-    return unit;
-}
 
 // A function of user32 that older systems lack; null there.
 template <typename Function>
@@ -39,7 +28,7 @@ bool continues_character(wchar_t unit) {
 }
 
 struct PanelLook {
-    COLORREF color = gray;
+    COLORREF color = colour_ref(gray);
     Bevel outer = Bevel::none;
     Bevel inner = Bevel::none;
 };
@@ -63,7 +52,8 @@ LRESULT CALLBACK panel_procedure(HWND panel, UINT message, WPARAM w, LPARAM l) {
             RECT edge;
             ::GetClientRect(panel, &edge);
             const auto dc = reinterpret_cast<HDC>(w);
-            const HBRUSH brush = ::CreateSolidBrush(look != nullptr ? look->color : gray);
+            const HBRUSH brush =
+                ::CreateSolidBrush(look != nullptr ? look->color : colour_ref(gray));
             ::FillRect(dc, &edge, brush);
             ::DeleteObject(brush);
             if (look != nullptr) {
@@ -113,6 +103,18 @@ std::wstring from_cp1252(std::string_view bytes) {
     return text;
 }
 
+char32_t next_character(std::wstring_view text, std::size_t& at) {
+    const auto unit = static_cast<char32_t>(text[at++]);
+    if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size()) {
+        const auto low = static_cast<char32_t>(text[at]);
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++at;
+            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return unit;
+}
+
 std::string to_cp1252(std::wstring_view text) {
     std::string bytes;
     bytes.reserve(text.size());
@@ -124,53 +126,6 @@ std::string to_cp1252(std::wstring_view text) {
 
 std::wstring from_utf8(std::string_view text) {
     return platform::to_utf16(text);
-}
-
-bool storable(char32_t character) {
-    return has_cp1252_byte(character);
-}
-
-std::wstring composed(std::wstring_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    using Normalize = int(WINAPI*)(NORM_FORM, LPCWSTR, int, LPWSTR, int);
-    static const auto normalize = system_function<Normalize>(L"normaliz.dll", "NormalizeString");
-    if (normalize == nullptr) {
-        return std::wstring(text);
-    }
-    const int length = static_cast<int>(text.size());
-    int size = normalize(NormalizationC, text.data(), length, nullptr, 0);
-    for (int attempt = 0; attempt < 3 && size > 0; ++attempt) {
-        std::wstring result(static_cast<std::size_t>(size), L'\0');
-        const int written = normalize(NormalizationC, text.data(), length, result.data(), size);
-        if (written > 0) {
-            result.resize(static_cast<std::size_t>(written));
-            return result;
-        }
-        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
-            break;
-        }
-        size = -written;
-    }
-    // Not composable (an unpaired surrogate, say): the characters are judged one by one.
-    return std::wstring(text);
-}
-
-std::wstring storable_part(std::wstring_view text, bool& refused) {
-    const std::wstring whole = composed(text);
-    std::wstring kept;
-    kept.reserve(whole.size());
-    refused = false;
-    for (std::size_t at = 0; at < whole.size();) {
-        const std::size_t start = at;
-        if (storable(next_character(whole, at))) {
-            kept.append(whole, start, at - start);
-        } else {
-            refused = true;
-        }
-    }
-    return kept;
 }
 
 std::wstring window_text(HWND window) {
@@ -225,6 +180,66 @@ void declare_dpi_awareness() {
     }
 }
 
+FontSpec font_spec(const FontDefinition& font) {
+    // The faces as Wine's bitmap fonts give them, with what Windows maps each to when it
+    // scales it.
+    struct Face {
+        std::string_view face;
+        const wchar_t* name;
+        const wchar_t* scalable;
+        BYTE pitch_and_family;
+    };
+    static constexpr Face faces[] = {
+        {"MS Sans Serif", L"MS Sans Serif", like_sans_serif, sans_serif_family},
+        {"System", L"System", like_sans_serif, sans_serif_family},
+        {"Small Fonts", L"Small Fonts", like_sans_serif, sans_serif_family},
+        {"Courier", L"Courier", like_courier, fixed_pitch_family},
+    };
+    // The cells of the sizes the windows use, at 96 dpi.
+    struct Cell {
+        std::string_view face;
+        int height;
+        bool bold;
+        int cell;
+    };
+    static constexpr Cell cells[] = {
+        {"MS Sans Serif", 16, true, 20}, {"MS Sans Serif", 13, false, 16},
+        {"MS Sans Serif", 11, true, 13}, {"MS Sans Serif", 11, false, 13},
+        {"System", 11, true, 16},        {"Small Fonts", 7, false, 11},
+        {"Courier", 11, false, 13},
+    };
+    for (const Face& face : faces) {
+        if (face.face != font.face) {
+            continue;
+        }
+        for (const Cell& cell : cells) {
+            if (cell.face == font.face && cell.height == font.height && cell.bold == font.bold) {
+                return {face.name, font.height,   font.bold,
+                        cell.cell, face.scalable, face.pitch_and_family};
+            }
+        }
+    }
+    throw std::logic_error("no font " + std::string(font.face) + " " + std::to_string(font.height));
+}
+
+COLORREF colour_ref(const Colour& colour) {
+    if (colour.source == Colour::Source::button_face) {
+        return ::GetSysColor(COLOR_BTNFACE);
+    }
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+Colour shown_colour(const FormDefinition& form, const ControlDefinition& control) {
+    for (const ControlDefinition* at = &control;; at = &form.control(at->parent)) {
+        if (at->colour != parent_colour) {
+            return at->colour;
+        }
+        if (at->parent.empty()) {
+            return form.colour;
+        }
+    }
+}
+
 HFONT create_font(const FontSpec& font, UINT dpi) {
     // A negative height asks for the character height, without the internal leading, as the
     // layout gives it. The faces are bitmap fonts, which are never smoothed; saying so spares
@@ -257,6 +272,32 @@ HFONT create_font(const FontSpec& font, UINT dpi) {
     return ::CreateFontW(cell, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                          font.pitch_and_family, font.scalable);
+}
+
+FontSet::~FontSet() {
+    for (const auto& [spec, font] : fonts_) {
+        ::DeleteObject(font);
+    }
+}
+
+std::size_t FontSet::add(const FontDefinition& font) {
+    const FontSpec wanted = font_spec(font);
+    for (std::size_t index = 0; index < fonts_.size(); ++index) {
+        const FontSpec& made = fonts_[index].first;
+        if (::lstrcmpW(made.face, wanted.face) == 0 && made.height == wanted.height &&
+            made.bold == wanted.bold) {
+            return index;
+        }
+    }
+    fonts_.emplace_back(wanted, nullptr);
+    return fonts_.size() - 1;
+}
+
+void FontSet::make(UINT dpi) {
+    for (auto& [spec, font] : fonts_) {
+        ::DeleteObject(font);
+        font = create_font(spec, dpi);
+    }
 }
 
 FallbackFonts::~FallbackFonts() {

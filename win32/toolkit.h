@@ -8,7 +8,10 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "base/form_definition.h"
 
 namespace quillet::win32 {
 
@@ -22,15 +25,8 @@ std::string to_cp1252(std::wstring_view text);
 // UTF-8 (paths and system texts: the check dialog and the boxes) to UTF-16.
 std::wstring from_utf8(std::string_view text);
 
-// Whether a name field may hold the character: one that the table can store as a byte.
-bool storable(char32_t character);
-
-// The text composed to NFC, the form in which "e" and a combining acute become "é".
-std::wstring composed(std::wstring_view text);
-
-// What a name field takes of a typed or pasted text: composed, and without the characters the
-// table cannot store. `refused` tells whether any was left out.
-std::wstring storable_part(std::wstring_view text, bool& refused);
+// A character of a UTF-16 text, and where the next one starts.
+char32_t next_character(std::wstring_view text, std::size_t& at);
 
 // The text of a window.
 std::wstring window_text(HWND window);
@@ -74,6 +70,26 @@ struct FontSpec {
     BYTE pitch_and_family;
 };
 HFONT create_font(const FontSpec& font, UINT dpi);
+
+// The fonts of a window's definition, each made once however many controls use it, for the
+// DPI of the moment.
+class FontSet {
+  public:
+    FontSet() = default;
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    // The index of the font (font_spec) among the window's, added when it is new.
+    std::size_t add(const FontDefinition& font);
+    // Makes every font anew for the DPI.
+    void make(UINT dpi);
+    HFONT operator[](std::size_t index) const { return fonts_[index].second; }
+    const FontSpec& spec(std::size_t index) const { return fonts_[index].first; }
+
+  private:
+    std::vector<std::pair<FontSpec, HFONT>> fonts_;
+};
 // The scalable faces of like look: the one Windows itself maps "MS Sans Serif" to, and the
 // fixed-pitch face it maps "Courier" to.
 inline constexpr wchar_t like_sans_serif[] = L"Microsoft Sans Serif";
@@ -81,10 +97,16 @@ inline constexpr BYTE sans_serif_family = VARIABLE_PITCH | FF_SWISS;
 inline constexpr wchar_t like_courier[] = L"Courier New";
 inline constexpr BYTE fixed_pitch_family = FIXED_PITCH | FF_MODERN;
 
-// Colours of the layout.
-inline constexpr COLORREF gray = RGB(128, 128, 128);
-inline constexpr COLORREF silver = RGB(192, 192, 192);
-inline constexpr COLORREF yellow = RGB(255, 255, 0);
+// The font of a window's definition as the system is asked for it: the face, with the cells it
+// gives at 96 dpi and the scalable face of like look. A face or size the program's windows do
+// not use is a fault of the program's own, and raises std::logic_error.
+FontSpec font_spec(const FontDefinition& font);
+
+// A colour of a window's definition as the system draws it; a colour of its own (a control
+// with the parent's colour takes its parent's, resolved first).
+COLORREF colour_ref(const Colour& colour);
+// The colour a control shows: its own, else its parent's, up to the window's.
+Colour shown_colour(const FormDefinition& form, const ControlDefinition& control);
 
 // A text laid out in lines of a width, for a label that draws itself: each character in the
 // first font that has its letter (the label's own, then faces of the system), so that a text
@@ -136,8 +158,6 @@ class FallbackFonts {
     bool faces_listed_ = false;
 };
 
-enum class Bevel { none, raised, lowered };
-
 // Draws a one-pixel bevel inside the rectangle and moves the rectangle in past it.
 void draw_bevel(HDC dc, RECT& edge, Bevel bevel);
 
@@ -170,8 +190,8 @@ class WindowObject {
 
 // A procedure put in front of a control's own, which it is given to pass on what it leaves
 // (CallWindowProcW). One per control, which keeps its user data (GWLP_USERDATA) for it. (The
-// common controls' SetWindowSubclass would chain several, but loading comctl32 costs Wine a
-// third of a second at every start.)
+// common controls' SetWindowSubclass would chain several, but loading comctl32 costs start-up
+// time under Wine, see bench/RESULTS.md.)
 using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, WNDPROC original);
 void subclass(HWND control, Subclass procedure);
 

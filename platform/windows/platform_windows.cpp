@@ -58,8 +58,8 @@ auto checked(SystemCall which, decltype(std::declval<Call>()()) failed, Call cal
 
 // The attributes of an open file: 0, or the system's error code. Only the basic information is
 // asked for; the full file information also wants the volume's serial number, which costs
-// Wine a call to its mount manager, close to a millisecond, and the list reads the table once
-// per record.
+// start-up time under Wine (see bench/RESULTS.md), and the list reads the table once per
+// record.
 int attributes_of(HANDLE file, DWORD& attributes) {
     FILE_BASIC_INFO info{};
     if (!::GetFileInformationByHandleEx(file, FileBasicInfo, &info, sizeof info)) {

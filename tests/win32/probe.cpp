@@ -17,6 +17,10 @@
 //   box              a message box of any program: "caption|text"
 //   rect             "left top right bottom client-left client-top" of the converter window
 //   place ID         "left top right bottom" of a control in the window's client area
+//   layout           the converter window against its definition at the window's DPI: a
+//                    line "client width height|wanted width height", then one per control
+//                    of a fixed place, "NAME left top right bottom|wanted left top right
+//                    bottom" in the client area
 //   close            asks the converter window to close (WM_CLOSE), as its close box does
 //   endsession       ends the session under the converter window, as a log-off does:
 //                    WM_QUERYENDSESSION, then WM_ENDSESSION; prints the window's answer
@@ -32,9 +36,11 @@
 #include <string>
 #include <vector>
 
+#include "converter/form1_definition.h"
 #include "platform/windows/utf16.h"
 #include "win32/accessible_name.h"
 #include "win32/control_ids.h"
+#include "win32/toolkit.h"
 
 namespace {
 
@@ -273,6 +279,44 @@ std::wstring resources(const std::string& path) {
     return result + std::to_wstring(icons);
 }
 
+std::wstring four(int a, int b, int c, int d) {
+    return std::to_wstring(a) + L" " + std::to_wstring(b) + L" " + std::to_wstring(c) + L" " +
+           std::to_wstring(d);
+}
+
+std::wstring layout() {
+    using namespace quillet;
+    const HWND window = main_window();
+    if (window == nullptr) {
+        return L"(no window)";
+    }
+    const FormDefinition& form = form1_definition;
+    const UINT dpi = win32::dpi_of(window);
+    RECT client{};
+    ::GetClientRect(window, &client);
+    std::wstring lines = L"client " + std::to_wstring(client.right) + L" " +
+                         std::to_wstring(client.bottom) + L"|wanted " +
+                         std::to_wstring(win32::scaled(form.client_width, dpi)) + L" " +
+                         std::to_wstring(win32::scaled(form.client_height, dpi));
+    for (const ControlDefinition& entry : form.controls) {
+        const int id = win32::converter_control_id(entry.name);
+        if (id == 0 || entry.auto_size) {
+            continue;
+        }
+        RECT place{};
+        ::GetWindowRect(control(window, id), &place);
+        ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        const Place at = form.place_in_window(entry);
+        const int left = win32::scaled(at.left, dpi);
+        const int top = win32::scaled(at.top, dpi);
+        lines += L"\n" + std::wstring(entry.name.begin(), entry.name.end()) + L" " +
+                 four(place.left, place.top, place.right, place.bottom) + L"|wanted " +
+                 four(left, top, left + win32::scaled(at.width, dpi),
+                      top + win32::scaled(at.height, dpi));
+    }
+    return lines;
+}
+
 void print(const std::wstring& line) {
     std::fputs((to_utf8(line) + "\n").c_str(), stdout);
 }
@@ -293,8 +337,8 @@ int wmain(int argc, wchar_t** argv) {
             print(window != nullptr ? text_of(window) : L"(no control)");
         } else if (command == "control" && i + 2 < arguments.size()) {
             const HWND top = window_titled(to_utf16(arguments[i + 1]));
-            const HWND window = top != nullptr ? control(top, std::atoi(arguments[i + 2].c_str()))
-                                               : nullptr;
+            const HWND window =
+                top != nullptr ? control(top, std::atoi(arguments[i + 2].c_str())) : nullptr;
             print(window != nullptr ? text_of(window) : L"(no control)");
             i += 2;
         } else if (command == "selection" && has_operand) {
@@ -348,6 +392,8 @@ int wmain(int argc, wchar_t** argv) {
             ::MapWindowPoints(nullptr, main_window(), reinterpret_cast<POINT*>(&place), 2);
             print(std::to_wstring(place.left) + L" " + std::to_wstring(place.top) + L" " +
                   std::to_wstring(place.right) + L" " + std::to_wstring(place.bottom));
+        } else if (command == "layout") {
+            print(layout());
         } else if (command == "close") {
             const HWND window = main_window();
             print(window != nullptr && ::PostMessageW(window, WM_CLOSE, 0, 0) ? L"closing"

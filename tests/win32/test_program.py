@@ -84,13 +84,19 @@ class HighDpi(WineTestCase):
 
     def test_layout_scaled_and_working(self):
         program = self.start_main_window()
+        # The window and each control of a fixed place as its definition has them, each
+        # offset and size times 1.5, rounded.
+        layout = self.probe("layout")
+        self.assertEqual(len(layout), 7, layout)
+        for line in layout:
+            drawn, wanted = line.split("|")
+            self.assertEqual(drawn.split()[1:], wanted.split()[1:], line)
+        # The frame is the system's at that DPI, around the client area.
         left, top, right, bottom, client_left, client_top = map(int, self.probe("rect")[0].split())
         border = client_left - left
-        self.assertEqual((right - left - 2 * border, bottom - client_top - border), (597, 338))
-        # Each offset and size of the layout times 1.5, rounded: (20 + 8 + 4, 16 + 8 + 72) at
-        # 96 dpi, a field 101 x 24.
-        self.assertEqual(self.probe("place", LEFT_AMOUNT), ["48 144 200 180"])
-        self.assertEqual(self.probe("place", PAIRS)[0].split()[:3], ["114", "264", "476"])
+        client = layout[0].split("|")[0].split()[1:]
+        self.assertEqual([str(right - left - 2 * border), str(bottom - client_top - border)],
+                         client)
         # The whole amount is selected at this size too: typing replaces it.
         self.type("4")
         self.wait_text(LEFT_AMOUNT, "4")

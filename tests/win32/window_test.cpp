@@ -8,6 +8,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -21,10 +23,12 @@
 #include "checkproc/check_message.h"
 #include "converter/display.h"
 #include "converter/form1.h"
+#include "converter/form1_definition.h"
 #include "platform/system_calls.h"
 #include "table/currency_table.h"
 #include "table/current_record.h"
 #include "test_support.h"
+#include "win32/accessible_name.h"
 #include "win32/check_form.h"
 #include "win32/control_ids.h"
 #include "win32/form1_window.h"
@@ -257,170 +261,206 @@ void put_on_clipboard(HWND owner, const std::wstring& text) {
     ::CloseClipboard();
 }
 
-TEST_F(WindowTest, LayoutTabOrderFontsAndColoursAt96Dpi) {
-    const HWND window = window_->handle();
-    RECT client;
-    ::GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 398);
-    EXPECT_EQ(client.bottom, 225);
-    EXPECT_EQ(text_of(window), L"Quillet");
+// What a screen reader hears a control called: the name of its accessible object.
+std::wstring accessible_name_of(HWND control) {
+    static const HRESULT com = ::CoInitialize(nullptr);
+    static_cast<void>(com);
+    IAccessible* object = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                            accessible_interface,
+                                            reinterpret_cast<void**>(&object)))) {
+        return L"(no accessible object)";
+    }
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    std::wstring name;
+    BSTR text = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
+        name = text;
+        ::SysFreeString(text);
+    }
+    object->Release();
+    return name;
+}
+
+// A place of a definition (96 dpi) at a DPI: left, top, right, bottom.
+RECT scaled_place(const Place& place, UINT dpi) {
+    const int left = scaled(place.left, dpi);
+    const int top = scaled(place.top, dpi);
+    return {left, top, left + scaled(place.width, dpi), top + scaled(place.height, dpi)};
+}
+
+void expect_place(RECT drawn, RECT wanted) {
+    EXPECT_EQ(drawn.left, wanted.left);
+    EXPECT_EQ(drawn.top, wanted.top);
+    EXPECT_EQ(drawn.right, wanted.right);
+    EXPECT_EQ(drawn.bottom, wanted.bottom);
+}
+
+// The control's font against its entry's: at 96 dpi the bitmap face itself, asked for by its
+// character height, in the cell the face gives; at another DPI a face of like look, its cell
+// the 96-dpi cell scaled to within a pixel.
+void expect_font(HWND control, const FontDefinition& wanted, UINT dpi) {
+    LOGFONTW font{};
+    const auto handle = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(::GetObjectW(handle, sizeof font, &font), 0);
+    const FontSpec spec = font_spec(wanted);
+    EXPECT_EQ(font.lfWeight, wanted.bold ? FW_BOLD : FW_NORMAL);
+    if (dpi == USER_DEFAULT_SCREEN_DPI) {
+        EXPECT_EQ(std::wstring(font.lfFaceName), spec.face);
+        EXPECT_EQ(font.lfHeight, -wanted.height);
+        EXPECT_EQ(realised_font(control).tmHeight, spec.cell);
+    } else {
+        EXPECT_NEAR(realised_font(control).tmHeight, scaled(spec.cell, dpi), 1.0);
+        EXPECT_EQ(realised_font(control).tmPitchAndFamily & TMPF_FIXED_PITCH,
+                  (spec.pitch_and_family & FIXED_PITCH) != 0 ? 0 : TMPF_FIXED_PITCH)
+            << "the face keeps its pitch";
+    }
+}
+
+// The converter window against its definition at the DPI it is laid out for: the window's
+// size and caption; each entry either a control of its own, in its place (a label that takes
+// the size of its text inside its place, fitting its text), in its font and colour, with its
+// caption and accessible name, or painted by the window in its place and colour; and the
+// Tab key's walk.
+void expect_drawn_as_defined(const Form1Window& drawn, UINT dpi) {
+    const FormDefinition& form = form1_definition;
+    const HWND window = drawn.handle();
+    if (dpi == system_dpi()) {
+        // (At another DPI the frame stays the system's at its real DPI, under Wine: only the
+        // layout inside it is the program's.)
+        RECT client;
+        ::GetClientRect(window, &client);
+        EXPECT_EQ(client.right, scaled(form.client_width, dpi));
+        EXPECT_EQ(client.bottom, scaled(form.client_height, dpi));
+    }
+    EXPECT_EQ(text_of(window), from_utf8(form.caption));
     EXPECT_EQ(::GetWindowLongPtrW(window, GWL_STYLE) &
                   (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU),
-              WS_SYSMENU);
+              form.system_menu ? WS_SYSMENU : 0);
 
-    struct Place {
-        int id;
-        RECT rect;  // in the window's client area: left, top, right, bottom
-    };
-    const Place places[] = {
-        {id_left_currency_text, {32, 40, 133, 68}},
-        {id_left_currency_value, {32, 96, 133, 120}},
-        {id_right_currency_text, {264, 40, 369, 68}},
-        {id_right_currency_value, {264, 96, 369, 120}},
-        {id_conversie_factor, {172, 101, 229, 121}},
-        {id_currencies, {76, 176, 317, 197}},
-    };
-    for (const Place& place : places) {
-        SCOPED_TRACE(place.id);
-        const RECT rect = place_in_client(window, control(place.id));
-        EXPECT_EQ(rect.left, place.rect.left);
-        EXPECT_EQ(rect.top, place.rect.top);
-        EXPECT_EQ(rect.right, place.rect.right);
-        EXPECT_EQ(rect.bottom, place.rect.bottom);
-    }
-
-    // The footer's labels fit their texts, the start-up caption included: the first from the
-    // window's left edge, the second up to 386, both ending at the window's bottom edge.
-    window_->set_footer(footer_caption());
-    for (const int id : {id_label3, id_copyright}) {
-        expect_fits_its_text(window, control(id));
-    }
-    EXPECT_EQ(place_in_client(window, control(id_label3)).left, 0);
-    EXPECT_EQ(place_in_client(window, control(id_copyright)).right, 386);
-
-    // Tab walks the fields in their working order, and back to the start.
-    std::vector<int> order;
-    HWND at = control(id_left_currency_value);
-    for (int step = 0; step < 7; ++step) {
-        order.push_back(::GetDlgCtrlID(at));
-        at = ::GetNextDlgTabItem(window, at, FALSE);
-    }
-    EXPECT_EQ(order,
-              (std::vector<int>{id_left_currency_value, id_left_currency_text,
-                                id_right_currency_text, id_right_currency_value,
-                                id_conversie_factor, id_currencies, id_left_currency_value}));
-
-    // The bitmap faces, and the cells they come in at this size (the layout's 96-dpi look,
-    // which other DPIs scale).
-    struct Look {
-        int id;
-        const wchar_t* face;
-        LONG height;
-        LONG weight;
-        LONG cell;
-    };
-    const Look looks[] = {{id_left_currency_text, L"MS Sans Serif", -16, FW_BOLD, 20},
-                          {id_right_currency_value, L"System", -11, FW_BOLD, 16},
-                          {id_currencies, L"Courier", -11, FW_NORMAL, 13},
-                          {id_copyright, L"Small Fonts", -7, FW_NORMAL, 11}};
-    for (const Look& look : looks) {
-        SCOPED_TRACE(look.id);
-        LOGFONTW font{};
-        const auto handle =
-            reinterpret_cast<HFONT>(::SendMessageW(control(look.id), WM_GETFONT, 0, 0));
-        ASSERT_NE(::GetObjectW(handle, sizeof font, &font), 0);
-        EXPECT_EQ(std::wstring(font.lfFaceName), look.face);
-        EXPECT_EQ(font.lfHeight, look.height);
-        EXPECT_EQ(font.lfWeight, look.weight);
-        EXPECT_EQ(realised_font(control(look.id)).tmHeight, look.cell);
-    }
-
-    // The colour each control is painted in: what the window answers its colour messages.
-    struct Colour {
-        int id;
-        UINT message;
-        COLORREF background;
-    };
-    const Colour colours[] = {{id_left_currency_text, WM_CTLCOLOREDIT, silver},
-                              {id_right_currency_value, WM_CTLCOLOREDIT, silver},
-                              {id_conversie_factor, WM_CTLCOLOREDIT, yellow},
-                              {id_label3, WM_CTLCOLORSTATIC, gray}};
+    const Painting painting(window);
+    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
     const HDC dc = ::CreateCompatibleDC(nullptr);
-    for (const Colour& colour : colours) {
-        SCOPED_TRACE(colour.id);
-        const auto brush = reinterpret_cast<HBRUSH>(
-            ::SendMessageW(window, colour.message, reinterpret_cast<WPARAM>(dc),
-                           reinterpret_cast<LPARAM>(control(colour.id))));
+    for (const ControlDefinition& entry : form.controls) {
+        SCOPED_TRACE(std::string(entry.name));
+        const RECT wanted = scaled_place(form.place_in_window(entry), dpi);
+        const COLORREF colour = colour_ref(shown_colour(form, entry));
+        const HWND control = drawn.control(entry);
+        if (control == nullptr) {
+            // Painted: the panels and the labels of a fixed size.
+            const Colour around =
+                entry.parent.empty() ? form.colour : shown_colour(form, form.control(entry.parent));
+            EXPECT_TRUE(entry.kind == ControlKind::panel ||
+                        (entry.kind == ControlKind::label && !entry.auto_size));
+            if (entry.kind == ControlKind::panel) {
+                const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+                const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
+                const Bevel outer = entry.bevel_outer;
+                EXPECT_EQ(painting.at(wanted.left, wanted.top), outer == Bevel::none     ? colour
+                                                                : outer == Bevel::raised ? light
+                                                                                         : shadow);
+                EXPECT_EQ(painting.at(wanted.right - 1, wanted.bottom - 1),
+                          outer == Bevel::none     ? colour
+                          : outer == Bevel::raised ? shadow
+                                                   : light);
+                EXPECT_EQ(painting.at(wanted.left + 2, wanted.top + 2), colour);
+                EXPECT_EQ(painting.at(wanted.right, wanted.bottom), colour_ref(around))
+                    << "the panel ends at its place";
+                continue;
+            }
+            // A label: its colour down to its bottom edge, and its text in the window's text
+            // colour, one line centred in its height where the entry says so.
+            EXPECT_EQ(painting.at(wanted.left, wanted.top), colour);
+            EXPECT_EQ(painting.at(wanted.right - 1, wanted.bottom - 1), colour);
+            EXPECT_EQ(painting.at(wanted.left, wanted.bottom), colour_ref(around));
+            int first = -1;
+            int last = -1;
+            for (int y = wanted.top; y < wanted.bottom; ++y) {
+                if (painting.shows({wanted.left, y, wanted.right, y + 1}, text)) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+            ASSERT_GE(first, 0) << "no text";
+            if (entry.centred_vertically) {
+                EXPECT_NEAR((first + last + 1) / 2.0, (wanted.top + wanted.bottom) / 2.0, 3.0);
+            }
+            continue;
+        }
+
+        const RECT place = place_in_client(window, control);
+        if (entry.auto_size) {
+            expect_fits_its_text(window, control);
+            EXPECT_EQ(place.bottom, wanted.bottom);
+            if (entry.alignment == Alignment::right) {
+                EXPECT_EQ(place.right, wanted.right);
+            } else {
+                EXPECT_EQ(place.left, wanted.left);
+            }
+        } else {
+            expect_place(place, wanted);
+        }
+        expect_font(control, form.font_of(entry), dpi);
+        const UINT message = entry.kind == ControlKind::label ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+        const auto brush = reinterpret_cast<HBRUSH>(::SendMessageW(
+            window, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control)));
         LOGBRUSH fill{};
         ASSERT_NE(::GetObjectW(brush, sizeof fill, &fill), 0);
-        EXPECT_EQ(fill.lbColor, colour.background);
-        EXPECT_EQ(::GetBkColor(dc), colour.background);
+        EXPECT_EQ(fill.lbColor, colour);
+        EXPECT_EQ(::GetBkColor(dc), colour);
+        if (entry.kind == ControlKind::label && entry.name != "L_copyright") {
+            // (The footer caption is start-up's.)
+            EXPECT_EQ(text_of(control), from_utf8(entry.caption));
+        }
+        if (!entry.accessible_name.empty()) {
+            EXPECT_EQ(accessible_name_of(control), from_utf8(entry.accessible_name));
+        }
+        EXPECT_EQ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) != 0, entry.tab_stop);
     }
     ::DeleteDC(dc);
 
-    // What the window paints: the raised panel behind the amounts' row, the gray panels
-    // under the fields, and the yellow band with the "x" and the arrow's head left and right
-    // of the factor field.
-    const Painting painting(window);
-    const COLORREF text = ::GetSysColor(COLOR_WINDOWTEXT);
-    EXPECT_EQ(painting.at(19, 16), gray);
-    EXPECT_EQ(painting.at(20, 16), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(painting.at(22, 18), ::GetSysColor(COLOR_BTNFACE));
-    EXPECT_EQ(painting.at(388, 148), ::GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(painting.at(389, 149), gray);
-    EXPECT_EQ(painting.at(30, 30), gray);
-    EXPECT_EQ(painting.at(375, 30), gray);
-    EXPECT_EQ(painting.at(148, 96), yellow);
-    EXPECT_EQ(painting.at(250, 120), yellow);
-    EXPECT_EQ(painting.at(251, 96), ::GetSysColor(COLOR_BTNFACE));
-    EXPECT_TRUE(painting.shows({148, 96, 172, 121}, text));
-    EXPECT_TRUE(painting.shows({229, 96, 251, 121}, text));
-    EXPECT_FALSE(painting.shows({148, 96, 251, 98}, text));
+    // Tab walks the controls in the definition's order, and back to the start.
+    const std::vector<const ControlDefinition*> sequence = form.tab_sequence();
+    ASSERT_FALSE(sequence.empty());
+    HWND at = drawn.control(*sequence.front());
+    for (std::size_t step = 0; step <= sequence.size(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(at, drawn.control(*sequence[step % sequence.size()]));
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+    }
 }
 
-TEST_F(WindowTest, LayoutScalesWithTheMonitorsDpi) {
+TEST_F(WindowTest, DrawnAsDefinedAt96Dpi) {
+    expect_drawn_as_defined(*window_, USER_DEFAULT_SCREEN_DPI);
+    // With start-up's footer caption, which the footer's label fits.
+    window_->set_footer(footer_caption());
+    expect_fits_its_text(window_->handle(),
+                         window_->control(form1_definition.control("L_copyright")));
+    // The list's text part answers a screen reader with the list's name.
+    const HWND text_part = ::GetWindow(control(id_currencies), GW_CHILD);
+    ASSERT_NE(text_part, nullptr);
+    EXPECT_EQ(accessible_name_of(text_part),
+              from_utf8(form1_definition.control("CB_currencies").accessible_name));
+}
+
+TEST_F(WindowTest, DrawnAsDefinedAtTheMonitorsDpi) {
     const HWND window = window_->handle();
-    // The text at 96 dpi, in the faces and sizes the layout is drawn in.
-    const int fonted[] = {id_left_currency_text, id_left_currency_value, id_currencies, id_label3};
-    std::vector<LONG> heights;
-    for (const int id : fonted) {
-        heights.push_back(realised_font(control(id)).tmHeight);
-    }
     RECT suggested;
     ::GetWindowRect(window, &suggested);
     ::SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144),
                    reinterpret_cast<LPARAM>(&suggested));
-    // (The window's frame is the system's at the window's real DPI; the layout inside it is
-    // what the program answers for.)
-    // The raised panel from (30, 24), 554 x 200 (369 x 133 at 1.5, rounded).
-    const Painting painting(window);
-    EXPECT_EQ(painting.at(29, 24), gray);
-    EXPECT_EQ(painting.at(30, 24), ::GetSysColor(COLOR_BTNHIGHLIGHT));
-    EXPECT_EQ(painting.at(30 + 553, 24 + 199), ::GetSysColor(COLOR_BTNSHADOW));
-    EXPECT_EQ(painting.at(30 + 554, 24 + 200), gray);
-    const RECT amount = place_in_client(window, control(id_left_currency_value));
-    EXPECT_EQ(amount.left, 48);
-    EXPECT_EQ(amount.top, 144);
-    EXPECT_EQ(amount.right - amount.left, 152);  // 101 x 1.5, rounded
+    expect_drawn_as_defined(*window_, 144);
+    // Wine's bitmap "MS Sans Serif" has no bold face 24 pixels high: the scalable face of like
+    // look is asked for the 96-dpi cell, scaled.
     LOGFONTW font{};
     ::GetObjectW(
         reinterpret_cast<HFONT>(::SendMessageW(control(id_left_currency_text), WM_GETFONT, 0, 0)),
         sizeof font, &font);
-    // Wine's bitmap "MS Sans Serif" has no bold face 24 pixels high: the scalable face of like
-    // look is asked for the 96-dpi cell of 20 pixels, scaled.
     EXPECT_EQ(font.lfHeight, 30);
     EXPECT_EQ(std::wstring(font.lfFaceName), L"Microsoft Sans Serif");
-    // The text grows with the fields: one and a half times its height at 96 dpi, in a
-    // scalable face of like look where the bitmap face has no such size.
-    for (std::size_t k = 0; k < std::size(fonted); ++k) {
-        SCOPED_TRACE(fonted[k]);
-        EXPECT_NEAR(realised_font(control(fonted[k])).tmHeight, heights[k] * 3 / 2.0, 1.0);
-    }
-    EXPECT_EQ(realised_font(control(id_currencies)).tmPitchAndFamily & TMPF_FIXED_PITCH, 0)
-        << "the list keeps a fixed-pitch face";
-    for (const int id : {id_label3, id_copyright}) {
-        expect_fits_its_text(window, control(id));
-    }
 }
 
 TEST_F(WindowTest, OpensWithTheLeftAmountSelectedAndProgramWritesShowTheStart) {
@@ -643,8 +683,60 @@ TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
 
 // ---------------------------------------------------------------- the check dialog
 
+// The check dialog against its definition, as it is made before a message fills it in: its
+// size and frame, each control in its place, font and colour with its caption, and the Tab
+// key's walk.
+TEST(CheckDialogTest, DrawnAsDefined) {
+    const FormDefinition& form = check_form_definition;
+    CheckFormWindow dialog;
+    dialog.set_caption(form.caption);
+    const HWND window = dialog.handle();
+    ASSERT_NE(window, nullptr);
+    RECT client;
+    ::GetClientRect(window, &client);
+    EXPECT_EQ(client.right, form.client_width);
+    EXPECT_EQ(client.bottom, form.client_height);
+    EXPECT_EQ(::GetWindowLongPtrW(window, GWL_STYLE) & WS_SYSMENU,
+              form.system_menu ? WS_SYSMENU : 0);
+    const HDC dc = ::CreateCompatibleDC(nullptr);
+    for (std::size_t k = 0; k < form.controls.size(); ++k) {
+        const ControlDefinition& entry = form.controls[k];
+        SCOPED_TRACE(std::string(entry.name));
+        const auto which = static_cast<CheckControl>(k);
+        EXPECT_EQ(name_of(which), entry.name);
+        const HWND control = dialog.control(which);
+        ASSERT_NE(control, nullptr);
+        const Place place = form.place_in_window(entry);
+        expect_place(place_in_client(window, control),
+                     {place.left, place.top, place.left + place.width, place.top + place.height});
+        if (entry.kind != ControlKind::panel && entry.kind != ControlKind::image) {
+            expect_font(control, form.font_of(entry), USER_DEFAULT_SCREEN_DPI);
+            EXPECT_EQ(text_of(control), from_utf8(entry.caption));
+        }
+        if (entry.kind == ControlKind::label) {
+            ::SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                           reinterpret_cast<LPARAM>(control));
+            EXPECT_EQ(::GetBkColor(dc), colour_ref(shown_colour(form, entry)));
+        }
+        EXPECT_EQ((::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) != 0, entry.tab_stop);
+        if (entry.kind == ControlKind::button) {
+            EXPECT_EQ(::GetDlgCtrlID(control), entry.modal_result);
+            EXPECT_EQ(::GetWindowLongPtrW(control, GWL_STYLE) & BS_DEFPUSHBUTTON,
+                      entry.default_button ? BS_DEFPUSHBUTTON : 0);
+        }
+    }
+    ::DeleteDC(dc);
+    const std::vector<const ControlDefinition*> sequence = form.tab_sequence();
+    HWND at = dialog.control(static_cast<CheckControl>(sequence.front() - form.controls.data()));
+    for (std::size_t step = 0; step <= sequence.size(); ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(::GetDlgCtrlID(at), sequence[step % sequence.size()]->modal_result);
+        at = ::GetNextDlgTabItem(window, at, FALSE);
+    }
+}
+
 TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
-    Tcheck_form dialog;
+    CheckFormWindow dialog;
     std::wstring seen_caption;
     std::wstring seen_detail;
     std::atomic<bool> escape_kept_it{false};
@@ -680,10 +772,10 @@ TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
         ::PostMessageW(info.hwndFocus, WM_KEYDOWN, VK_RETURN, 1);
     });
     // Paths are UTF-8, and shown as the system names them.
-    dialog.present({"  Check while file open procedure", "Error 2: File not found.",
-                    "C:\\n\xC3\xB6"
-                    "dir\\\xE2\x82\xAC.cfg",
-                    false});
+    present(dialog, {"  Check while file open procedure", "Error 2: File not found.",
+                     "C:\\n\xC3\xB6"
+                     "dir\\\xE2\x82\xAC.cfg",
+                     false});
     user.join();
     EXPECT_EQ(seen_caption, L"  Check while file open procedure");
     EXPECT_EQ(seen_detail, L"C:\\n\u00F6dir\\\u20AC.cfg");
@@ -697,7 +789,7 @@ TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
 // Presses Enter in the check dialog once it shows, from another thread, as the user would.
 class ClosesTheDialog {
   public:
-    explicit ClosesTheDialog(const Tcheck_form& dialog)
+    explicit ClosesTheDialog(const CheckFormWindow& dialog)
         : user_([&dialog] {
               for (int tries = 0; tries < 400 && (dialog.handle() == nullptr ||
                                                   !::IsWindowVisible(dialog.handle()));
@@ -714,10 +806,6 @@ class ClosesTheDialog {
     std::thread user_;
 };
 
-HWND dialog_label(const Tcheck_form& dialog, int id) {
-    return ::GetDlgItem(::GetDlgItem(dialog.handle(), id_check_panel1), id);
-}
-
 std::wstring joined(const std::vector<TextLine>& lines) {
     std::wstring text;
     for (const TextLine& line : lines) {
@@ -729,7 +817,7 @@ std::wstring joined(const std::vector<TextLine>& lines) {
 }
 
 TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
-    Tcheck_form dialog;
+    CheckFormWindow dialog;
     // 262 characters, with a blank early on, where a break between words would leave the
     // first line nearly empty.
     std::string path = "C:\\Program Files\\Quillet";
@@ -740,11 +828,11 @@ TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     path.resize(262, 'x');
     {
         const ClosesTheDialog user(dialog);
-        dialog.present(
-            {"  Check while file open procedure", "Error 3: Path not found.", path, false});
+        present(dialog,
+                {"  Check while file open procedure", "Error 3: Path not found.", path, false});
     }
-    const HWND label = dialog_label(dialog, id_vraag2);
-    const std::vector<TextLine>& lines = dialog.shown_lines(id_vraag2);
+    const HWND label = dialog.control(CheckControl::L_vraag2);
+    const std::vector<TextLine>& lines = dialog.shown_lines(CheckControl::L_vraag2);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(joined(lines), std::wstring(path.begin(), path.end()));
 
@@ -779,16 +867,16 @@ TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     // A short message afterwards: the dialog as it was laid out.
     {
         const ClosesTheDialog user(dialog);
-        dialog.present({"  Check", "quillet.doc lost/altered", "  ", true});
+        present(dialog, {"  Check", "quillet.doc lost/altered", "  ", true});
     }
     ::GetClientRect(dialog.handle(), &client);
     EXPECT_EQ(client.right, 614);
     EXPECT_EQ(client.bottom, 142);
-    EXPECT_EQ(dialog.shown_lines(id_vraag1).size(), 1u);
+    EXPECT_EQ(dialog.shown_lines(CheckControl::L_vraag1).size(), 1u);
 }
 
 TEST(CheckDialogTest, TextsInAnyScriptAreDrawnInAFaceThatHasTheirLetters) {
-    Tcheck_form dialog;
+    CheckFormWindow dialog;
     // Cyrillic and Greek, which the bitmap face lacks, among letters it has.
     const std::string path =
         "Z:\\\xD0\x9A\xD1\x83\xD1\x80\xD1\x81\xD1\x8B "
@@ -796,15 +884,15 @@ TEST(CheckDialogTest, TextsInAnyScriptAreDrawnInAFaceThatHasTheirLetters) {
         "\\rates \xE2\x82\xAC.cfg";
     {
         const ClosesTheDialog user(dialog);
-        dialog.present(
-            {"  Check while file open procedure", "Error 2: File not found.", path, false});
+        present(dialog,
+                {"  Check while file open procedure", "Error 2: File not found.", path, false});
     }
-    const std::vector<TextLine>& lines = dialog.shown_lines(id_vraag2);
+    const std::vector<TextLine>& lines = dialog.shown_lines(CheckControl::L_vraag2);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(joined(lines), from_utf8(path));
     const HDC dc = ::CreateCompatibleDC(nullptr);
-    const auto label_font =
-        reinterpret_cast<HFONT>(::SendMessageW(dialog_label(dialog, id_vraag2), WM_GETFONT, 0, 0));
+    const auto label_font = reinterpret_cast<HFONT>(
+        ::SendMessageW(dialog.control(CheckControl::L_vraag2), WM_GETFONT, 0, 0));
     bool other_face = false;
     for (const TextRun& run : lines[0].runs) {
         SCOPED_TRACE(std::string(run.text.begin(), run.text.end()));
