@@ -112,6 +112,14 @@ class WineTestCase(unittest.TestCase):
         self.programs.append((program, log))
         return program
 
+    def output(self, program):
+        """What a program started by start() wrote to its standard output and error."""
+        for started, log in self.programs:
+            if started is program:
+                log.flush()
+                return Path(log.name).read_bytes().decode("utf-8", "replace")[-2000:]
+        return ""
+
     def start_main_window(self, *arguments, binary=None, cwd=None, env=None):
         """Starts the program and waits until its window has the focus in the left amount."""
         program = self.start(*arguments, binary=binary, cwd=cwd, env=env)
@@ -119,7 +127,7 @@ class WineTestCase(unittest.TestCase):
         def ready():
             if program.poll() is not None:
                 raise AssertionError(f"the program ended with {program.returncode} before "
-                                     "its window showed")
+                                     f"its window showed; its output: {self.output(program)!r}")
             return self.probe("focus")[0] == str(LEFT_AMOUNT)
 
         wait_until(ready, START_TIMEOUT, "the window with the focus in the left amount")
