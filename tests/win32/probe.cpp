@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible_read.h"
 #include "converter/form1_definition.h"
 #include "platform/windows/utf16.h"
 #include "win32/accessible_name.h"
@@ -144,37 +145,12 @@ std::wstring describe_focus(HWND top) {
 }
 
 std::wstring accessible_description(HWND window) {
-    IAccessible* object = nullptr;
-    if (window == nullptr ||
-        FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                            quillet::win32::accessible_interface,
-                                            reinterpret_cast<void**>(&object)))) {
+    const auto read = quillet::test::read_accessible(window);
+    if (!read) {
         return L"(no accessible object)";
     }
-    VARIANT self;
-    ::VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    std::wstring result;
-    BSTR name = nullptr;
-    if (SUCCEEDED(object->get_accName(self, &name)) && name != nullptr) {
-        result += name;
-        ::SysFreeString(name);
-    }
-    result += L"|";
-    VARIANT role;
-    ::VariantInit(&role);
-    if (SUCCEEDED(object->get_accRole(self, &role)) && role.vt == VT_I4) {
-        result += std::to_wstring(role.lVal);
-    }
-    result += L"|";
-    BSTR value = nullptr;
-    if (SUCCEEDED(object->get_accValue(self, &value)) && value != nullptr) {
-        result += value;
-        ::SysFreeString(value);
-    }
-    object->Release();
-    return result;
+    return read->name + L"|" + (read->role ? std::to_wstring(*read->role) : L"") + L"|" +
+           read->value;
 }
 
 std::wstring visible_windows() {

@@ -27,6 +27,7 @@
 #include "platform/system_calls.h"
 #include "table/currency_table.h"
 #include "table/current_record.h"
+#include "accessible_read.h"
 #include "test_support.h"
 #include "win32/accessible_name.h"
 #include "win32/check_form.h"
@@ -265,24 +266,8 @@ void put_on_clipboard(HWND owner, const std::wstring& text) {
 std::wstring accessible_name_of(HWND control) {
     static const HRESULT com = ::CoInitialize(nullptr);
     static_cast<void>(com);
-    IAccessible* object = nullptr;
-    if (FAILED(::AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                            accessible_interface,
-                                            reinterpret_cast<void**>(&object)))) {
-        return L"(no accessible object)";
-    }
-    VARIANT self;
-    ::VariantInit(&self);
-    self.vt = VT_I4;
-    self.lVal = CHILDID_SELF;
-    std::wstring name;
-    BSTR text = nullptr;
-    if (SUCCEEDED(object->get_accName(self, &text)) && text != nullptr) {
-        name = text;
-        ::SysFreeString(text);
-    }
-    object->Release();
-    return name;
+    const auto read = test::read_accessible(control);
+    return read ? read->name : L"(no accessible object)";
 }
 
 // A place of a definition (96 dpi) at a DPI: left, top, right, bottom.
