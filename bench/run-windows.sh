@@ -57,6 +57,14 @@ file's basic information (the full information also asks for the volume's serial
 call to Wine's mount manager of close to a millisecond, once per record the list reads),
 loading the composing and accessibility DLLs only when first used and the common controls
 not at all (a third of a second under Wine), and page-aligned sections in the executable.
+
+The check dialog's window is made when it is first shown, not at start-up: made at start-up,
+it put a fresh start at 1.27 (fastest) and 1.34 (median of the rounds' ratios) of the bare
+window, against 1.15 and 1.17 in the same hour. Three other savings were measured the same
+way and showed nothing above the noise, so they were dropped: telling Wine that the bitmap
+faces are not smoothed (1.15 and 1.16), setting the list's heights only when its font had not
+given them (1.25 and 1.19, against 1.20 and 1.18), and moving the controls only when the DPI
+changes (1.21 and 1.20).
 TEXT
 } > "$results.new"
 mv "$results.new" "$results"

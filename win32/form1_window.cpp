@@ -287,8 +287,6 @@ Form1Window::Part& Form1Window::part_of(Control control) {
 }
 
 void Form1Window::lay_out(UINT dpi) {
-    // Controls are made in their places for the DPI of the moment; only a change moves them.
-    const bool move = dpi != dpi_;
     const BOOL visible = ::IsWindowVisible(window_);
     dpi_ = dpi;
     fonts_.make(dpi);
@@ -296,33 +294,23 @@ void Form1Window::lay_out(UINT dpi) {
         if (part.window == nullptr) {
             continue;
         }
-        if (move) {
-            const RECT at = placement(part, dpi);
-            ::SetWindowPos(part.window, nullptr, at.left, at.top, at.right, at.bottom,
-                           SWP_NOZORDER | SWP_NOACTIVATE);
-        }
+        const RECT at = placement(part, dpi);
+        ::SetWindowPos(part.window, nullptr, at.left, at.top, at.right, at.bottom,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
         // A hidden window is painted whole when it shows.
         ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]),
                        visible);
         if (part.window == list_) {
             // The entries' height, and the text part's, so that with its border the closed
-            // list is as high as its place. Each setting sizes the list's windows anew; the
-            // font may have given the height already.
-            const std::pair<WPARAM, int> heights[] = {
-                {0, scaled(part.entry->item_height, dpi)},
-                {static_cast<WPARAM>(-1), scaled(part.place.height, dpi) - 6}};
-            for (const auto& [which, height] : heights) {
-                if (::SendMessageW(list_, CB_GETITEMHEIGHT, which, 0) != height) {
-                    ::SendMessageW(list_, CB_SETITEMHEIGHT, which, height);
-                }
-            }
+            // list is as high as its place.
+            ::SendMessageW(list_, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi));
+            ::SendMessageW(list_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                           scaled(part.place.height, dpi) - 6);
         }
     }
 
     fit_labels();
-    if (move) {
-        ::InvalidateRect(window_, nullptr, TRUE);
-    }
+    ::InvalidateRect(window_, nullptr, TRUE);
     const SIZE size = window_size(dpi);
     RECT now;
     ::GetWindowRect(window_, &now);

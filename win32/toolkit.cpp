@@ -242,13 +242,12 @@ Colour shown_colour(const FormDefinition& form, const ControlDefinition& control
 
 HFONT create_font(const FontSpec& font, UINT dpi) {
     // A negative height asks for the character height, without the internal leading, as the
-    // layout gives it. The faces are bitmap fonts, which are never smoothed; saying so spares
-    // Wine asking the X server's resources whether to smooth at every use of the font.
+    // layout gives it.
     const int weight = font.bold ? FW_BOLD : FW_NORMAL;
     const HFONT bitmap =
         ::CreateFontW(-scaled(font.height, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE,
                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      NONANTIALIASED_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
+                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.face);
     if (dpi == USER_DEFAULT_SCREEN_DPI) {
         return bitmap;
     }
