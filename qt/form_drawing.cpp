@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 #include <limits>
 
@@ -42,6 +43,18 @@ QWidget* make_edit(QWidget* parent, const ControlDefinition& entry) {
     return field;
 }
 
+// A list's entries as high as the definition makes them, whatever height the style would give.
+class EntryHeight : public QStyledItemDelegate {
+  public:
+    EntryHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+  private:
+    int height_;
+};
+
 QWidget* make_combo_box(QWidget* parent, const ControlDefinition& entry) {
     auto* list = new QComboBox(parent);
     list->setEditable(true);
@@ -51,6 +64,9 @@ QWidget* make_combo_box(QWidget* parent, const ControlDefinition& entry) {
     // Typing in the text part keeps the pair on show: nothing is completed from the list, so
     // Enter there has nothing to pick.
     list->setCompleter(nullptr);
+    if (entry.item_height > 0) {
+        list->setItemDelegate(new EntryHeight(entry.item_height, list));
+    }
     if (entry.colour != parent_colour) {
         QPalette palette = list->palette();
         palette.setColor(QPalette::Base, qt_colour(entry.colour, *parent));

@@ -119,6 +119,10 @@ inline void compare_control(const QWidget& window, const FormDefinition& form,
             auto* list = qobject_cast<QComboBox*>(widget);
             QVERIFY2(list != nullptr, what);
             QVERIFY2(list->isEditable(), what);
+            if (entry.item_height > 0) {
+                QVERIFY2(list->itemDelegate()->sizeHint({}, {}).height() == entry.item_height,
+                         what);
+            }
             if (own_colour) {
                 QVERIFY2(list->palette().color(QPalette::Base) == expected_colour(entry.colour),
                          what);
