@@ -358,6 +358,15 @@ class WindowWatcher(threading.Thread):
         wait_until(lambda: self.cycles >= target or not self.is_alive(), ACTION_TIMEOUT,
                    "the window watcher")
 
+    def wait_noted(self, window, pid):
+        """Waits until the watcher has noted the program's window: one that a test closes at
+        once could otherwise come and go between two of its looks on a busy machine."""
+        def noted():
+            with self._lock:
+                return any(entry["id"] == window and entry["pid"] == pid for entry in self.seen)
+        wait_until(lambda: noted() or not self.is_alive(), ACTION_TIMEOUT,
+                   f"the window watcher to note window {window}")
+
     def titles(self):
         """Titles of the windows seen, popups (the open list) left out."""
         with self._lock:
@@ -477,6 +486,7 @@ class QuilletTestCase(unittest.TestCase):
         program = self.start(*arguments, cwd=cwd, binary=binary, env=env)
         window = wait_until(lambda: self._main_window_or_exit(program), START_TIMEOUT,
                             "the main window")
+        self.watcher.wait_noted(window, program.process.pid)
         self.x.focus(window)
         return program, window
 
