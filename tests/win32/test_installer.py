@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 
 from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
-                      PLACEHOLDER_SAVED, WineTestCase, wait_until)
+                      PLACEHOLDER_SAVED, START_TIMEOUT, WineTestCase, wait_until)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -195,7 +195,9 @@ class Installer(InstallerTestCase):
                                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                              stderr=subprocess.DEVNULL)
                 self.programs.append((installer, open(os.devnull, "wb")))
-                self.wait_installer_button("&Next >")
+                # The first page is the new process's first window: it may take as long as
+                # any program's start, the more so while the last uninstaller's copy ends.
+                self.wait_installer_button("&Next >", START_TIMEOUT)
                 self.display.run("xdotool", "search", "--sync", "--name", "^Quillet Setup$",
                                  "windowfocus")
                 self.key(*keys, "Return")
@@ -220,9 +222,9 @@ class Installer(InstallerTestCase):
             return False
         return True
 
-    def wait_installer_button(self, text):
+    def wait_installer_button(self, text, timeout=ACTION_TIMEOUT):
         wait_until(lambda: self.probe("control", "Quillet Setup", 1)[0] == text,
-                   ACTION_TIMEOUT, f"the installer's button {text!r}")
+                   timeout, f"the installer's button {text!r}")
 
     def test_for_the_current_user_the_shortcut_starts_in_documents_where_windows_keeps_them(self):
         # Documents moved into a synced folder, as Windows' own "Location" tab does it.
