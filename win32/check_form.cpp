@@ -141,7 +141,7 @@ void CheckFormWindow::lay_out(UINT dpi) {
     fonts_.make(dpi);
     // The text labels' own font, and the scalable face of like look for the letters it lacks.
     const Part& texts = part(CheckControl::L_vraag1);
-    text_fonts_.reset(fonts_[texts.font], fonts_.spec(texts.font).scalable);
+    text_fonts_.reset(fonts_[texts.font], fonts_.choice(texts.font).scalable);
     for (const Part& part : parts_) {
         ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]), FALSE);
     }

@@ -180,7 +180,7 @@ void declare_dpi_awareness() {
     }
 }
 
-FontSpec font_spec(const FontDefinition& font) {
+FontChoice font_choice(const FontDefinition& font) {
     // The faces as Wine's bitmap fonts give them, with what Windows maps each to when it
     // scales it.
     struct Face {
@@ -240,7 +240,7 @@ Colour shown_colour(const FormDefinition& form, const ControlDefinition& control
     }
 }
 
-HFONT create_font(const FontSpec& font, UINT dpi) {
+HFONT create_font(const FontChoice& font, UINT dpi) {
     // A negative height asks for the character height, without the internal leading, as the
     // layout gives it.
     const int weight = font.bold ? FW_BOLD : FW_NORMAL;
@@ -274,15 +274,15 @@ HFONT create_font(const FontSpec& font, UINT dpi) {
 }
 
 FontSet::~FontSet() {
-    for (const auto& [spec, font] : fonts_) {
+    for (const auto& [choice, font] : fonts_) {
         ::DeleteObject(font);
     }
 }
 
 std::size_t FontSet::add(const FontDefinition& font) {
-    const FontSpec wanted = font_spec(font);
+    const FontChoice wanted = font_choice(font);
     for (std::size_t index = 0; index < fonts_.size(); ++index) {
-        const FontSpec& made = fonts_[index].first;
+        const FontChoice& made = fonts_[index].first;
         if (::lstrcmpW(made.face, wanted.face) == 0 && made.height == wanted.height &&
             made.bold == wanted.bold) {
             return index;
@@ -293,9 +293,9 @@ std::size_t FontSet::add(const FontDefinition& font) {
 }
 
 void FontSet::make(UINT dpi) {
-    for (auto& [spec, font] : fonts_) {
+    for (auto& [choice, font] : fonts_) {
         ::DeleteObject(font);
-        font = create_font(spec, dpi);
+        font = create_font(choice, dpi);
     }
 }
 

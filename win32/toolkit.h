@@ -61,7 +61,7 @@ void declare_dpi_awareness();
 // height of its character cells that the face gives there. At another DPI the face is taken
 // where it comes in a size that scales with the layout; a bitmap face seldom does, and then
 // the scalable face of like look is taken, its cells scaled.
-struct FontSpec {
+struct FontChoice {
     const wchar_t* face;
     int height;
     bool bold;
@@ -69,7 +69,7 @@ struct FontSpec {
     const wchar_t* scalable;
     BYTE pitch_and_family;
 };
-HFONT create_font(const FontSpec& font, UINT dpi);
+HFONT create_font(const FontChoice& font, UINT dpi);
 
 // The fonts of a window's definition, each made once however many controls use it, for the
 // DPI of the moment.
@@ -80,15 +80,15 @@ class FontSet {
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
 
-    // The index of the font (font_spec) among the window's, added when it is new.
+    // The index of the font (font_choice) among the window's, added when it is new.
     std::size_t add(const FontDefinition& font);
     // Makes every font anew for the DPI.
     void make(UINT dpi);
     HFONT operator[](std::size_t index) const { return fonts_[index].second; }
-    const FontSpec& spec(std::size_t index) const { return fonts_[index].first; }
+    const FontChoice& choice(std::size_t index) const { return fonts_[index].first; }
 
   private:
-    std::vector<std::pair<FontSpec, HFONT>> fonts_;
+    std::vector<std::pair<FontChoice, HFONT>> fonts_;
 };
 // The scalable faces of like look: the one Windows itself maps "MS Sans Serif" to, and the
 // fixed-pitch face it maps "Courier" to.
@@ -100,7 +100,7 @@ inline constexpr BYTE fixed_pitch_family = FIXED_PITCH | FF_MODERN;
 // The font of a window's definition as the system is asked for it: the face, with the cells it
 // gives at 96 dpi and the scalable face of like look. A face or size the program's windows do
 // not use is a fault of the program's own, and raises std::logic_error.
-FontSpec font_spec(const FontDefinition& font);
+FontChoice font_choice(const FontDefinition& font);
 
 // A colour of a window's definition as the system draws it; a colour of its own (a control
 // with the parent's colour takes its parent's, resolved first).

@@ -291,16 +291,16 @@ void expect_font(HWND control, const FontDefinition& wanted, UINT dpi) {
     LOGFONTW font{};
     const auto handle = reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0));
     ASSERT_NE(::GetObjectW(handle, sizeof font, &font), 0);
-    const FontSpec spec = font_spec(wanted);
+    const FontChoice choice = font_choice(wanted);
     EXPECT_EQ(font.lfWeight, wanted.bold ? FW_BOLD : FW_NORMAL);
     if (dpi == USER_DEFAULT_SCREEN_DPI) {
-        EXPECT_EQ(std::wstring(font.lfFaceName), spec.face);
+        EXPECT_EQ(std::wstring(font.lfFaceName), choice.face);
         EXPECT_EQ(font.lfHeight, -wanted.height);
-        EXPECT_EQ(realised_font(control).tmHeight, spec.cell);
+        EXPECT_EQ(realised_font(control).tmHeight, choice.cell);
     } else {
-        EXPECT_NEAR(realised_font(control).tmHeight, scaled(spec.cell, dpi), 1.0);
+        EXPECT_NEAR(realised_font(control).tmHeight, scaled(choice.cell, dpi), 1.0);
         EXPECT_EQ(realised_font(control).tmPitchAndFamily & TMPF_FIXED_PITCH,
-                  (spec.pitch_and_family & FIXED_PITCH) != 0 ? 0 : TMPF_FIXED_PITCH)
+                  (choice.pitch_and_family & FIXED_PITCH) != 0 ? 0 : TMPF_FIXED_PITCH)
             << "the face keeps its pitch";
     }
 }
