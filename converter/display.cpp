@@ -58,28 +58,12 @@ void save_and_quit(TForm1& form) {
     form.window().quit();
 }
 
-void show_left_value() {
-    show_left_value(*Form1);
-}
-
-void show_right_value() {
-    show_right_value(*Form1);
-}
-
-void show_conversie_factor() {
-    show_conversie_factor(*Form1);
-}
-
 void fill_currency_list() {
     fill_currency_list(*Form1);
 }
 
 void select_currency_record(std::int32_t n) {
     select_currency_record(*Form1, n);
-}
-
-void save_and_quit() {
-    save_and_quit(*Form1);
 }
 
 }  // namespace quillet

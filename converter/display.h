@@ -2,8 +2,9 @@
 
 // Writing the current record into the converter window, and the routines that move between
 // records. The window's change handlers run inside these writes; they ignore the amounts and
-// the factor written here. Each routine writes to the form it is given; the forms without an
-// argument write to the one converter window, Form1, as start-up and the tests call them.
+// the factor written here. Each routine writes to the form it is given; filling the list and
+// selecting a record also come without one, for the one converter window, Form1, as start-up
+// and the tests call them.
 
 #include <cstdint>
 
@@ -14,9 +15,6 @@ class TForm1;
 void show_left_value(TForm1& form);
 void show_right_value(TForm1& form);
 void show_conversie_factor(TForm1& form);
-void show_left_value();
-void show_right_value();
-void show_conversie_factor();
 
 // Rebuilds the list of pairs from the table file, one line per record, and sets
 // current_record to 1. Afterwards the window shows the last record of the table.
@@ -33,6 +31,5 @@ void show_currency_table();
 
 // Writes the table back and asks the application to end; does nothing a second time.
 void save_and_quit(TForm1& form);
-void save_and_quit();
 
 }  // namespace quillet
