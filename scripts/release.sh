@@ -34,6 +34,7 @@ done
 umask 022
 
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing "${build_packages[@]}" "${release_packages[@]}"
 
 if [ -n "${QUILLET_SIGN_CERT:-}" ] && [ -n "${QUILLET_SIGN_KEY:-}" ]; then
@@ -65,14 +66,12 @@ source_dir="$work/$name"
 
 jobs=$(nproc)
 echo "=== Linux program and Debian package"
-cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_BUILD_TESTS=OFF >/dev/null
+quillet_source="$source_dir" configure_linux "$work/linux" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/linux" -j"$jobs"
 (cd "$work/linux" && cpack -G DEB -B "$work/linux/package" >/dev/null)
 
 echo "=== Windows program, installer and portable zip ($signing)"
-cmake -S "$source_dir" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=OFF >/dev/null
+quillet_source="$source_dir" configure_windows "$work/windows" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/windows" -j"$jobs" --target package_windows
 
 rm -rf "$dist"
