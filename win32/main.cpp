@@ -4,8 +4,8 @@
 
 #include "app/startup.h"
 #include "platform/command_line.h"
+#include "win32/dpi.h"
 #include "win32/front_end.h"
-#include "win32/toolkit.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // The manifest asks for per-monitor DPI awareness; a loader that does not read it gets
