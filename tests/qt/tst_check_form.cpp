@@ -9,6 +9,7 @@
 #include "qt/check_form.h"
 #include "qt/form_walk.h"
 #include "qt/toolkit.h"
+#include "test_support.h"
 
 using namespace quillet;
 using quillet::test::compare_with_definition;
@@ -42,14 +43,7 @@ void CheckFormTest::drawnAsDefined() {
 
 void CheckFormTest::aLongPathGrowsTheDialogAndAShortOneShrinksIt() {
     CheckFormWindow form;
-    // 262 characters, with a blank early on, where a break between words would leave the
-    // first line nearly empty.
-    std::string path = "/home/ann/Quillet rates";
-    for (int segment = 0; path.size() < 250; ++segment) {
-        path += "/segment" + std::to_string(segment);
-    }
-    path += "/rates.cfg";
-    path.resize(262, 'x');
+    const std::string path = quillet::test::long_path("/home/ann/Quillet rates", '/');
     QSize grown;
     QRect label;
     QRect ok;

@@ -13,6 +13,7 @@
 
 #include "checkproc/check_form.h"
 #include "checkproc/check_message.h"
+#include "test_support.h"
 #include "win32/check_form.h"
 #include "window_test_support.h"
 
@@ -96,14 +97,7 @@ std::wstring joined(const std::vector<TextLine>& lines) {
 
 TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     CheckFormWindow dialog;
-    // 262 characters, with a blank early on, where a break between words would leave the
-    // first line nearly empty.
-    std::string path = "C:\\Program Files\\Quillet";
-    for (int segment = 0; path.size() < 250; ++segment) {
-        path += "\\segment" + std::to_string(segment);
-    }
-    path += "\\rates.cfg";
-    path.resize(262, 'x');
+    const std::string path = quillet::test::long_path("C:\\Program Files\\Quillet", '\\');
     {
         const ClosesTheDialog user(dialog);
         present(dialog,

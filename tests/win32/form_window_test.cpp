@@ -108,6 +108,9 @@ void expect_control(const FormWindow& drawn, const Drawing& shown, const Control
     }
     if (entry.kind != ControlKind::image) {
         expect_font(control, form.font_of(entry), dpi);
+    }
+    if (entry.kind != ControlKind::image && !entry.grows) {
+        // (The texts of the labels that grow are every message's own.)
         EXPECT_EQ(window_text(control), from_utf8(entry.caption));
     }
     const COLORREF colour = system_colour(form.colour_of(entry));
@@ -220,6 +223,10 @@ TEST_P(FormWindowTest, TheConverterWindowIsDrawnAsDefined) {
 TEST_P(FormWindowTest, TheCheckDialogIsDrawnAsDefined) {
     CheckFormWindow drawn;
     drawn.set_caption(check_form_definition.caption);
+    // Texts of a message, which fit the labels: the placeholders of the definition are longer
+    // than two lines in the scalable face that stands in at other DPIs, and would grow them.
+    drawn.set_text(CheckControl::L_vraag1, "Error 2: File not found.");
+    drawn.set_text(CheckControl::L_vraag2, "C:\\rates.cfg");
     ::ShowWindow(drawn.window(), SW_SHOWNA);
     if (GetParam() != USER_DEFAULT_SCREEN_DPI) {
         change_dpi(drawn.window(), GetParam());
