@@ -83,7 +83,6 @@ class FormWindow : public WindowObject {
     // nor the window's events. A window destroys itself with it before it lets go of what the
     // window shows.
     void destroy();
-    UINT dpi() const { return dpi_; }
 
     // The messages the drawing leaves: the window's own events.
     virtual LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) = 0;
