@@ -244,9 +244,9 @@ std::wstring copy_to_clipboard(const std::string& path) {
     }
     std::string bytes(static_cast<std::size_t>(::GetFileSize(file, nullptr)), '\0');
     DWORD read = 0;
-    const bool whole = ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read,
-                                  nullptr) != 0 &&
-                       read == bytes.size();
+    const bool whole =
+        ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) != 0 &&
+        read == bytes.size();
     ::CloseHandle(file);
     if (!whole) {
         return L"cannot read: " + std::to_wstring(::GetLastError());
