@@ -14,7 +14,7 @@
 //   name ID          "name|role|value" of the control's accessible object
 //   windows          the visible top-level windows: "class:title" separated by "|"
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
-//   box              a message box of any program: "caption|text"
+//   box              a message box of any program: "caption|text" (one with an owner first)
 //   rect             "left top right bottom client-left client-top" of the converter window
 //   place ID         "left top right bottom" of a control in the window's client area
 //   layout           the converter window against its definition at the window's DPI: a
@@ -197,8 +197,17 @@ std::wstring check_dialog() {
 }
 
 std::wstring message_box() {
-    const HWND box = ::FindWindowW(L"#32770", nullptr);
-    if (box == nullptr || !::IsWindowVisible(box)) {
+    // A box has the window it belongs to as its owner; an installer's own window is a dialog
+    // of the same class, without one, and counts only when no owned dialog shows.
+    HWND box = nullptr;
+    for (HWND dialog = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); dialog != nullptr;
+         dialog = ::FindWindowExW(nullptr, dialog, L"#32770", nullptr)) {
+        if (::IsWindowVisible(dialog) &&
+            (box == nullptr || ::GetWindow(dialog, GW_OWNER) != nullptr)) {
+            box = dialog;
+        }
+    }
+    if (box == nullptr) {
         return L"(not showing)";
     }
     std::wstring texts = text_of(box);

@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 
 from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
-                      PLACEHOLDER_SAVED, START_TIMEOUT, WineTestCase, wait_until)
+                      PLACEHOLDER_SAVED, START_TIMEOUT, WineTestCase, wait_until, windows_path)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -222,9 +222,104 @@ class Installer(InstallerTestCase):
             return False
         return True
 
-    def wait_installer_button(self, text, timeout=ACTION_TIMEOUT):
-        wait_until(lambda: self.probe("control", "Quillet Setup", 1)[0] == text,
+    def wait_installer_button(self, text, timeout=ACTION_TIMEOUT, title="Quillet Setup"):
+        wait_until(lambda: self.probe("control", title, 1)[0] == text,
                    timeout, f"the installer's button {text!r}")
+
+    def press_on_page(self, title, button):
+        """Waits for the button (the page's Next, Install, Uninstall or Close) and presses
+        Return in the installer's window."""
+        self.wait_installer_button(button, START_TIMEOUT, title)
+        self.display.run("xdotool", "search", "--sync", "--name", f"^{title}$", "windowfocus")
+        self.key("Return")
+
+    def wait_box(self, showing=True):
+        """Waits for a message box to show (its text) or to be gone."""
+        return wait_until(lambda: (lambda b: (b if b != NOT_SHOWING else None) if showing
+                                   else b == NOT_SHOWING)(self.probe("box")[0]),
+                          ACTION_TIMEOUT, "a message box" if showing else "no message box")
+
+    def test_an_update_leaves_a_running_program_whole(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        folder = self.modes["current"]["folder"]
+        program = self.start_main_window(binary=folder / "quillet.exe")
+        # A file the update would bring back shows whether it changed anything.
+        (folder / "LICENSE").unlink()
+
+        # Silently it changes nothing and ends with its code for a running program.
+        self.assertEqual(self.install(self.installer, "/S"), 3)
+        self.assertNotIn("LICENSE", os.listdir(folder))
+
+        # Through its pages it asks, when Install is pressed, to close the program and retry.
+        installer = subprocess.Popen(["wine", str(self.installer)], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.programs.append((installer, open(os.devnull, "wb")))
+        self.press_on_page("Quillet Setup", "&Next >")
+        self.press_on_page("Quillet Setup", "&Install")
+        self.assertIn("Quillet is running", self.wait_box())
+        # Cancel keeps the page, and nothing changed.
+        self.key("Escape")
+        self.wait_box(showing=False)
+        self.assertNotIn("LICENSE", os.listdir(folder))
+        self.press_on_page("Quillet Setup", "&Install")
+        self.wait_box()
+        # Closed (its window may be under the installer's), then Retry.
+        self.assertEqual(self.probe("close"), ["closing"])
+        self.assert_exit(program, 0)
+        self.key("Return")
+        self.press_on_page("Quillet Setup", "&Close")
+        wait_until(lambda: self.close_installer(installer), EXIT_TIMEOUT, "the installer to end")
+        self.assertEqual(installer.returncode, 0)
+        self.assert_installed("current")
+        self.uninstall("current")
+
+    def test_the_uninstaller_leaves_a_running_program_whole(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        mode = self.modes["current"]
+        uninstaller = mode["folder"] / "uninstall.exe"
+        program = self.start_main_window(binary=mode["folder"] / "quillet.exe")
+
+        # Silently it removes nothing and ends with its code for a running program: told to
+        # work in place (_?=), it ends when it has finished, with that code.
+        in_place = f"_?={mode['windows_folder']}"
+        self.assertEqual(self.wine(uninstaller, "/S", in_place, timeout=INSTALL_TIMEOUT), 3)
+        self.assert_installed("current")
+
+        # Through its pages it asks, when Uninstall is pressed, to close the program and retry.
+        self.wine(uninstaller)
+        self.press_on_page("Quillet Uninstall", "&Uninstall")
+        self.assertIn("Quillet is running", self.wait_box())
+        self.key("Escape")
+        self.wait_box(showing=False)
+        self.assert_installed("current")
+        self.press_on_page("Quillet Uninstall", "&Uninstall")
+        self.wait_box()
+        # Closed (its window may be under the installer's), then Retry.
+        self.assertEqual(self.probe("close"), ["closing"])
+        self.assert_exit(program, 0)
+        self.key("Return")
+        self.press_on_page("Quillet Uninstall", "&Close")
+        wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
+                   "the program folder to go")
+        self.assertIsNone(self.registry_value(mode["hive"], "DisplayName"))
+
+        # A program file that another program holds cannot be removed: then nothing is.
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        mark = self.work / "holding"
+        mark.touch()
+        holder = subprocess.Popen(["wine", str(self.probe_exe), "hold",
+                                   windows_path(mode["folder"] / "quillet.exe"),
+                                   windows_path(mark)],
+                                  env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.programs.append((holder, open(os.devnull, "wb")))
+        self.assertEqual(holder.stdout.readline().strip(), b"held")
+        self.assertEqual(self.wine(uninstaller, "/S", in_place, timeout=INSTALL_TIMEOUT), 3)
+        self.assert_installed("current")
+        mark.unlink()
+        holder.wait(timeout=EXIT_TIMEOUT)
+        self.uninstall("current")
 
     def test_for_the_current_user_the_shortcut_starts_in_documents_where_windows_keeps_them(self):
         # Documents moved into a synced folder, as Windows' own "Location" tab does it.
