@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 
 from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
-                      PLACEHOLDER_SAVED, START_TIMEOUT, WineTestCase, wait_until, windows_path)
+                      PLACEHOLDER_SAVED, START_TIMEOUT, HeldFile, WineTestCase, wait_until)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -230,14 +230,17 @@ class Installer(InstallerTestCase):
         """Waits for the button (the page's Next, Install, Uninstall or Close) and presses
         Return in the installer's window."""
         self.wait_installer_button(button, START_TIMEOUT, title)
-        self.display.run("xdotool", "search", "--sync", "--name", f"^{title}$", "windowfocus")
+        self.display.run("xdotool", "search", "--sync", "--name", f"^{title} *$", "windowfocus")
         self.key("Return")
 
-    def wait_box(self, showing=True):
-        """Waits for a message box to show (its text) or to be gone."""
-        return wait_until(lambda: (lambda b: (b if b != NOT_SHOWING else None) if showing
-                                   else b == NOT_SHOWING)(self.probe("box")[0]),
-                          ACTION_TIMEOUT, "a message box" if showing else "no message box")
+    def wait_running_box(self):
+        """Waits for the box that says Quillet is running, and returns what it says."""
+        return wait_until(lambda: (lambda b: b if "Quillet is running" in b else None)(
+            self.probe("box")[0]), ACTION_TIMEOUT, "the box that says Quillet is running")
+
+    def wait_running_box_gone(self):
+        wait_until(lambda: "Quillet is running" not in self.probe("box")[0], ACTION_TIMEOUT,
+                   "the box that says Quillet is running to go")
 
     def test_an_update_leaves_a_running_program_whole(self):
         self.assertEqual(self.install(self.installer, "/S"), 0)
@@ -257,13 +260,13 @@ class Installer(InstallerTestCase):
         self.programs.append((installer, open(os.devnull, "wb")))
         self.press_on_page("Quillet Setup", "&Next >")
         self.press_on_page("Quillet Setup", "&Install")
-        self.assertIn("Quillet is running", self.wait_box())
+        self.assertIn("Close every Quillet window, then choose Retry.", self.wait_running_box())
         # Cancel keeps the page, and nothing changed.
         self.key("Escape")
-        self.wait_box(showing=False)
+        self.wait_running_box_gone()
         self.assertNotIn("LICENSE", os.listdir(folder))
         self.press_on_page("Quillet Setup", "&Install")
-        self.wait_box()
+        self.wait_running_box()
         # Closed (its window may be under the installer's), then Retry.
         self.assertEqual(self.probe("close"), ["closing"])
         self.assert_exit(program, 0)
@@ -272,6 +275,13 @@ class Installer(InstallerTestCase):
         wait_until(lambda: self.close_installer(installer), EXIT_TIMEOUT, "the installer to end")
         self.assertEqual(installer.returncode, 0)
         self.assert_installed("current")
+
+        # A program file that another program holds cannot be replaced: then nothing is.
+        (folder / "LICENSE").unlink()
+        holder = HeldFile(self, folder / "quillet.exe")
+        self.assertEqual(self.install(self.installer, "/S"), 3)
+        self.assertNotIn("LICENSE", os.listdir(folder))
+        holder.release()
         self.uninstall("current")
 
     def test_the_uninstaller_leaves_a_running_program_whole(self):
@@ -289,12 +299,12 @@ class Installer(InstallerTestCase):
         # Through its pages it asks, when Uninstall is pressed, to close the program and retry.
         self.wine(uninstaller)
         self.press_on_page("Quillet Uninstall", "&Uninstall")
-        self.assertIn("Quillet is running", self.wait_box())
+        self.assertIn("Close every Quillet window, then choose Retry.", self.wait_running_box())
         self.key("Escape")
-        self.wait_box(showing=False)
+        self.wait_running_box_gone()
         self.assert_installed("current")
         self.press_on_page("Quillet Uninstall", "&Uninstall")
-        self.wait_box()
+        self.wait_running_box()
         # Closed (its window may be under the installer's), then Retry.
         self.assertEqual(self.probe("close"), ["closing"])
         self.assert_exit(program, 0)
@@ -306,19 +316,10 @@ class Installer(InstallerTestCase):
 
         # A program file that another program holds cannot be removed: then nothing is.
         self.assertEqual(self.install(self.installer, "/S"), 0)
-        mark = self.work / "holding"
-        mark.touch()
-        holder = subprocess.Popen(["wine", str(self.probe_exe), "hold",
-                                   windows_path(mode["folder"] / "quillet.exe"),
-                                   windows_path(mark)],
-                                  env=self.env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.programs.append((holder, open(os.devnull, "wb")))
-        self.assertEqual(holder.stdout.readline().strip(), b"held")
+        holder = HeldFile(self, mode["folder"] / "quillet.exe")
         self.assertEqual(self.wine(uninstaller, "/S", in_place, timeout=INSTALL_TIMEOUT), 3)
         self.assert_installed("current")
-        mark.unlink()
-        holder.wait(timeout=EXIT_TIMEOUT)
+        holder.release()
         self.uninstall("current")
 
     def test_for_the_current_user_the_shortcut_starts_in_documents_where_windows_keeps_them(self):
