@@ -233,14 +233,26 @@ class Installer(InstallerTestCase):
         self.display.run("xdotool", "search", "--sync", "--name", f"^{title} *$", "windowfocus")
         self.key("Return")
 
-    def wait_running_box(self):
-        """Waits for the box that says Quillet is running, and returns what it says."""
-        return wait_until(lambda: (lambda b: b if "Quillet is running" in b else None)(
-            self.probe("box")[0]), ACTION_TIMEOUT, "the box that says Quillet is running")
-
-    def wait_running_box_gone(self):
-        wait_until(lambda: "Quillet is running" not in self.probe("box")[0], ACTION_TIMEOUT,
-                   "the box that says Quillet is running to go")
+    def retry_once_closed(self, title, button, program, assert_unchanged):
+        """Presses the page's button while the program runs: a box asks to close it and retry.
+        Cancel keeps the page and changes nothing; with the program closed, Retry goes on, to
+        the last page."""
+        running = "Quillet is running"
+        self.press_on_page(title, button)
+        box = wait_until(lambda: (lambda b: b if running in b else None)(self.probe("box")[0]),
+                         ACTION_TIMEOUT, "the box that says Quillet is running")
+        self.assertIn("Close every Quillet window, then choose Retry.", box)
+        self.key("Escape")
+        wait_until(lambda: running not in self.probe("box")[0], ACTION_TIMEOUT,
+                   "the box to go")
+        assert_unchanged()
+        self.press_on_page(title, button)
+        wait_until(lambda: running in self.probe("box")[0], ACTION_TIMEOUT, "the box again")
+        # Closed (its window may be under the installer's), then Retry.
+        self.assertEqual(self.probe("close"), ["closing"])
+        self.assert_exit(program, 0)
+        self.key("Return")
+        self.press_on_page(title, "&Close")
 
     def test_an_update_leaves_a_running_program_whole(self):
         self.assertEqual(self.install(self.installer, "/S"), 0)
@@ -259,19 +271,8 @@ class Installer(InstallerTestCase):
                                      stderr=subprocess.DEVNULL)
         self.programs.append((installer, open(os.devnull, "wb")))
         self.press_on_page("Quillet Setup", "&Next >")
-        self.press_on_page("Quillet Setup", "&Install")
-        self.assertIn("Close every Quillet window, then choose Retry.", self.wait_running_box())
-        # Cancel keeps the page, and nothing changed.
-        self.key("Escape")
-        self.wait_running_box_gone()
-        self.assertNotIn("LICENSE", os.listdir(folder))
-        self.press_on_page("Quillet Setup", "&Install")
-        self.wait_running_box()
-        # Closed (its window may be under the installer's), then Retry.
-        self.assertEqual(self.probe("close"), ["closing"])
-        self.assert_exit(program, 0)
-        self.key("Return")
-        self.press_on_page("Quillet Setup", "&Close")
+        self.retry_once_closed("Quillet Setup", "&Install", program,
+                               lambda: self.assertNotIn("LICENSE", os.listdir(folder)))
         wait_until(lambda: self.close_installer(installer), EXIT_TIMEOUT, "the installer to end")
         self.assertEqual(installer.returncode, 0)
         self.assert_installed("current")
@@ -298,18 +299,8 @@ class Installer(InstallerTestCase):
 
         # Through its pages it asks, when Uninstall is pressed, to close the program and retry.
         self.wine(uninstaller)
-        self.press_on_page("Quillet Uninstall", "&Uninstall")
-        self.assertIn("Close every Quillet window, then choose Retry.", self.wait_running_box())
-        self.key("Escape")
-        self.wait_running_box_gone()
-        self.assert_installed("current")
-        self.press_on_page("Quillet Uninstall", "&Uninstall")
-        self.wait_running_box()
-        # Closed (its window may be under the installer's), then Retry.
-        self.assertEqual(self.probe("close"), ["closing"])
-        self.assert_exit(program, 0)
-        self.key("Return")
-        self.press_on_page("Quillet Uninstall", "&Close")
+        self.retry_once_closed("Quillet Uninstall", "&Uninstall", program,
+                               lambda: self.assert_installed("current"))
         wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
                    "the program folder to go")
         self.assertIsNone(self.registry_value(mode["hive"], "DisplayName"))
