@@ -17,9 +17,10 @@ Windows programs (PE), read with objdump -p:
 How the code was compiled leaves no other trace in a program, but a program with debugging
 information names the options every one of its compilation units was compiled with
 (DW_AT_producer): each of our own units (named "./" and its path in the source folder, or
-"build/" and its path in the build folder, as the build's file prefix maps make it) must show optimisation, position-independent code, the
-stack protector and, on Linux, stack-clash protection and control-flow protection
-(-fcf-protection on x86-64, -mbranch-protection on arm64).
+"build/" and its path in the build folder, as the build's file prefix maps make it) must
+show optimisation, the stack protector and, on Linux, position-independent code, stack-clash
+protection and control-flow protection (-fcf-protection on x86-64, -mbranch-protection on
+arm64).
 
 A stripped copy (the one packed into a download) carries no debugging information: it counts
 as compiled like the program with debugging information given beside it that has the same
@@ -129,7 +130,8 @@ class Elf:
                              str(self.path)))
 
     def wanted_options(self):
-        wanted = {"optimised": r" -O[123s]\b", "position-independent code": r" -f(PIE|PIC|pie|pic)\b",
+        wanted = {"optimised": r" -O[123s]\b",
+                  "position-independent code": r" -f(PIE|PIC|pie|pic)\b",
                   "-fstack-protector-strong": r" -fstack-protector-strong\b",
                   "-fstack-clash-protection": r" -fstack-clash-protection\b"}
         if "AArch64" in self.machine:
@@ -137,6 +139,12 @@ class Elf:
         else:
             wanted["-fcf-protection=full"] = r" -fcf-protection(=full)?( |$)"
         return wanted
+
+
+def flag_lines(headers, name):
+    """The flags objdump -p lists, one to an indented line, under a header field."""
+    found = re.search(rf"^{name}\s+(?:0x)?[0-9a-f]+\n((?:\t.*\n)*)", headers, re.M)
+    return [line.strip() for line in found.group(1).splitlines()] if found else []
 
 
 class Pe:
@@ -148,13 +156,17 @@ class Pe:
         self.build_id = found.group(1) if found else None
 
     def protections(self):
-        characteristics = self.headers.split("DllCharacteristics", 1)[-1].split("SizeOfStackReserve")[0]
-        relocations = "PE File Base Relocations" in self.headers and \
-            "relocations stripped" not in self.headers.split("Characteristics", 1)[-1].split("\n\n")[0]
+        # The flags of the file header and of the optional header, one to a line below each.
+        image_flags = flag_lines(self.headers, "Characteristics")
+        characteristics = flag_lines(self.headers, "DllCharacteristics")
+        # Without its relocations an image cannot be moved, whatever its flags say.
+        relocations = ("PE File Base Relocations" in self.headers and
+                       "relocations stripped" not in image_flags)
         dlls = re.findall(r"DLL Name:\s*(\S+)", self.headers)
         image = self.path.read_bytes()
         return [
-            ("ASLR", "DYNAMIC_BASE" in characteristics and relocations, "DYNAMIC_BASE, relocations kept"),
+            ("ASLR", "DYNAMIC_BASE" in characteristics and relocations,
+             "DYNAMIC_BASE, relocations kept"),
             ("high-entropy ASLR", "HIGH_ENTROPY_VA" in characteristics, "HIGH_ENTROPY_VA"),
             ("DEP", "NX_COMPAT" in characteristics, "NX_COMPAT"),
             ("stack protector", b"stack smashing detected" in image, "libssp linked in"),

@@ -112,8 +112,8 @@ class CheckHardening(unittest.TestCase):
         return output
 
     def check(self, *programs):
-        result = subprocess.run([sys.executable, str(CHECKER), *self.tools, "--source", str(self.tmp),
-                                 *map(str, programs)],
+        result = subprocess.run([sys.executable, str(CHECKER), *self.tools,
+                                 "--source", str(self.tmp), *map(str, programs)],
                                 capture_output=True, text=True, timeout=300)
         return result.returncode, missing(result.stdout), result.stdout + result.stderr
 

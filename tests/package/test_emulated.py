@@ -22,8 +22,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
 import quillet_e2e  # noqa: E402
-from quillet_e2e import (FACTOR, LEFT_AMOUNT, MAIN_TITLE, PLACEHOLDER, PLACEHOLDER_SAVED,  # noqa: E402
-                         RIGHT_AMOUNT, QuilletTestCase, record)
+from quillet_e2e import (FACTOR, LEFT_AMOUNT, MAIN_TITLE, PLACEHOLDER,  # noqa: E402
+                         PLACEHOLDER_SAVED, RIGHT_AMOUNT, QuilletTestCase, record)
 from test_package import assert_debian_checker_finds_nothing  # noqa: E402
 
 # An emulated program starts several times slower than a native one.
