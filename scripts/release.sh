@@ -78,7 +78,8 @@ cmake --build "$work/linux" -j"$jobs"
 (cd "$work/linux" && cpack -G DEB -B "$work/linux/package" >/dev/null)
 
 echo "=== Linux program and Debian package for arm64 (cross-built)"
-cmake -S "$source_dir" -B "$work/arm64" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" \
+cmake -S "$source_dir" -B "$work/arm64" \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=OFF >/dev/null
 cmake --build "$work/arm64" -j"$jobs"
 (cd "$work/arm64" && cpack -G DEB -B "$work/arm64/package" >/dev/null)
