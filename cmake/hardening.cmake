@@ -37,7 +37,9 @@ check_pie_supported(LANGUAGES CXX)
 add_compile_options(-fstack-clash-protection)
 # Indirect jumps land only on marked targets and returns go back where they were called from,
 # where the processor enforces it: Intel's CET on x86-64, BTI and pointer authentication on
-# arm64.
+# arm64. (Debian 12's own start files, Scrt1.o and crti.o, carry no such marking, and the
+# linker marks a program only when every part of it does: the programs are not marked for
+# the processor's enforcement yet, although all of our code is built for it.)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
     add_compile_options(-mbranch-protection=standard)
 else()
@@ -49,7 +51,10 @@ endif()
 # it does nothing. The sanitizer builds leave it out too: their run-time libraries replace
 # the C library's memory and string functions to check every access, but not the checked
 # variants this makes the calls into, which would hide those calls from them.
-if(NOT QUILLET_SANITIZE)
+# (-U first: some compilers define it of their own accord.)
+if(QUILLET_SANITIZE)
+    add_compile_options(-U_FORTIFY_SOURCE)
+else()
     set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
     add_compile_options("$<${optimised}:-U_FORTIFY_SOURCE>" "$<${optimised}:-D_FORTIFY_SOURCE=3>")
     unset(optimised)
