@@ -105,6 +105,9 @@ class InstallerTestCase(WineTestCase):
         mode = self.modes[mode_name]
         other = self.modes["all" if mode_name == "current" else "current"]
         self.assertEqual(sorted(os.listdir(mode["folder"])), PROGRAM_FILES)
+        # The packed copy whose protections the hardening test reads, byte for byte.
+        self.assertEqual((mode["folder"] / "quillet.exe").read_bytes(),
+                         (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
         self.assertTrue(mode["shortcut"].is_file(), "the Start-menu shortcut")
         self.assertEqual(self.registry_value(mode["hive"], "DisplayName"), "Quillet")
         self.assertEqual(self.registry_value(mode["hive"], "InstallLocation"),
