@@ -11,9 +11,6 @@ ShellCommandLine read_shell_command_line(const std::vector<std::string>& argumen
     bool after_separator = false;
     for (std::size_t k = 1; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
-        if (argument.empty()) {
-            continue;
-        }
         if (!after_separator) {
             if (argument == "--help") {
                 result.request = ShellRequest::help;
