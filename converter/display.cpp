@@ -1,5 +1,6 @@
 #include "converter/display.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -89,8 +90,10 @@ void save_and_quit(TForm1& form) {
 void save_pair_on_show(TForm1& form) {
     const ShownPair now = save_currency_table(form.shown_pair());
     form.set_shown_pair(now);
+    // A pair that another program removed, while nothing of it was changed here, leaves its
+    // place: the window shows what stands there now, or the last pair.
     if (now.place > 0) {
-        current_record = now.place;
+        current_record = std::min(now.place, record_count);
     }
 }
 

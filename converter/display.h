@@ -37,7 +37,7 @@ void show_currency_table();
 
 // Saves the table for the pair the form shows (save_currency_table). Afterwards the form
 // remembers that pair as the table now holds it, and current_record follows it to where
-// another program may have moved it.
+// another program may have moved it (or, were it removed, stays within the table).
 void save_pair_on_show(TForm1& form);
 
 // Writes the table back and asks the application to end; does nothing a second time.

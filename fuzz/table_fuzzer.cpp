@@ -85,8 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         quillet::record_count = static_cast<std::int32_t>(original.size());
         quillet::save_currency_table({});
     } catch (const quillet::RecordError&) {
-        // A factor that is not a number or lies beyond a double, or a zero byte, is refused
-        // before anything is written: no other value is ever saved in the user's place.
+        // A factor that is not a number or lies beyond a double, a record cut short, or a zero
+        // byte, is refused before anything is written: no other value is ever saved in the
+        // user's place.
         require(contents(path) == input);
         return 0;
     }

@@ -484,6 +484,28 @@ TEST(HandlersTest, PairMovedByAnotherProgramIsSavedWhereItIsNow) {
     }
 }
 
+TEST(HandlersTest, PairRemovedByAnotherProgramWhileNothingWasTyped) {
+    const std::string a_b = record("A", "B", factor_text(1));
+    const std::string dem = record("DEM", "EUR", factor_text(0.5));
+    for (const int picked : {0, 1}) {
+        SCOPED_TRACE(picked);
+        Converter converter(a_b + dem);
+        converter.window.pick(picked);
+        converter.write_table(picked == 0 ? dem : a_b);
+        // Leaving a name field shows the pair that stands at the place now, or the last one.
+        converter.window.move_focus(left_name);
+        converter.window.move_focus(right_name);
+        EXPECT_EQ(converter.table(), picked == 0 ? dem : a_b);
+        EXPECT_EQ(current_record, 1);
+        EXPECT_EQ(converter.shown(left_name), picked == 0 ? "DEM" : "A");
+        // What is typed now goes over that pair.
+        converter.window.type(factor_field, "3");
+        converter.window.press(key_x, {.alt = true});
+        EXPECT_EQ(converter.table(), picked == 0 ? record("DEM", "EUR", factor_text(3))
+                                                 : record("A", "B", factor_text(3)));
+    }
+}
+
 TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
     const std::string table = record("EUR", "USD", "2") + record("GBP", "JPY", "3");
     {

@@ -115,6 +115,8 @@ class TableChangedByAnotherProgram(QuilletTestCase):
         ]
         for label, now, factor, expected in cases:
             with self.subTest(label):
+                for program in self.programs:
+                    program.stop()
                 table.write_bytes(a_b + DEM_EUR + OTHERS)
                 program, window = self.start_main_window()
                 # DEM/EUR, the second pair, picked with the keyboard.
@@ -142,6 +144,8 @@ class TableChangedByAnotherProgram(QuilletTestCase):
                  ("101 pairs", numbered_table(101))]
         for label, now in cases:
             with self.subTest(label):
+                for program in self.programs:
+                    program.stop()
                 table.write_bytes(numbered_table(3))
                 program, window = self.start_main_window()
                 # Pair 3 on show, picked with the keyboard, and its factor changed.

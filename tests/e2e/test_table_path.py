@@ -191,6 +191,8 @@ class CommandLine(QuilletTestCase):
         ]
         for arguments, default_table in cases:
             with self.subTest(arguments=arguments):
+                for program in self.programs:
+                    program.stop()
                 for entry in self.start_dir.iterdir():
                     entry.unlink()
                 if default_table:
@@ -200,7 +202,8 @@ class CommandLine(QuilletTestCase):
                 self.shot("empty-argument")
                 self.answer_dialog(OPEN_FAILURE)
                 self.assert_exit(program, 3)
-                self.assertEqual(os.listdir(self.start_dir), ["quillet.cfg"] if default_table else [])
+                self.assertEqual(os.listdir(self.start_dir),
+                                 ["quillet.cfg"] if default_table else [])
                 if default_table:
                     self.assertEqual(table.read_bytes(), default_table)
         self.assert_windows_seen([OPEN_FAILURE] * len(cases))
