@@ -167,24 +167,30 @@ class TableChangedByAnotherProgram(QuilletTestCase):
 class TwoWindows(QuilletTestCase):
     """Two programs on one table: neither loses what the other was asked to change."""
 
-    def start_two(self, table):
+    def second_window_saves_a_factor(self, close_box):
+        """Two programs on one table, both showing DEM/EUR; the second changes its factor to 0.6
+        and ends, with Alt+X or its close box. Returns the table and the first program."""
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(DEM_EUR + OTHERS)
         first, first_window = self.start_main_window(str(table))
         second = self.start(str(table))
         second_window = self.x.wait_for_window(MAIN_TITLE, MAIN_SIZE, other_than=first_window,
                                                timeout=START_TIMEOUT)
         self.watcher.wait_noted(second_window, second.process.pid)
-        return first, first_window, second, second_window
-
-    def test_edit_in_one_window_survives_the_other(self):
-        table = self.start_dir / "quillet.cfg"
-        table.write_bytes(DEM_EUR + OTHERS)
-        first, first_window, second, second_window = self.start_two(table)
-        # Both show pair 1. The second changes its factor and ends; the first, untouched,
-        # ends after it.
         self.click_field(second_window, FACTOR)
         self.replace_text("0,6")
-        self.x.key("alt+x")
+        if close_box:
+            self.x.close_window(second_window)
+        else:
+            self.x.key("alt+x")
         self.assert_exit(second, 0)
+        self.assertEqual(table.read_bytes(),
+                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
+        return table, first, first_window
+
+    def test_edit_in_one_window_survives_the_other(self):
+        # The first, untouched, ends after the second.
+        table, first, first_window = self.second_window_saves_a_factor(close_box=False)
         self.x.focus(first_window)
         self.x.key("alt+x")
         self.assert_exit(first, 0)
@@ -192,16 +198,8 @@ class TwoWindows(QuilletTestCase):
                          saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
 
     def test_same_pair_edited_in_both_is_refused_in_the_second_to_save(self):
-        table = self.start_dir / "quillet.cfg"
-        table.write_bytes(DEM_EUR + OTHERS)
-        first, first_window, second, second_window = self.start_two(table)
-        self.click_field(second_window, FACTOR)
-        self.replace_text("0,6")
-        self.x.close_window(second_window)
-        self.assert_exit(second, 0)
+        table, first, first_window = self.second_window_saves_a_factor(close_box=True)
         saved_by_second = table.read_bytes()
-        self.assertEqual(saved_by_second,
-                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
         self.click_field(first_window, FACTOR)
         self.replace_text("0,7")
         self.x.key("alt+x")
