@@ -1,7 +1,7 @@
 # Debian packages the build and the tests need, and a function that installs the missing ones.
 # Sourced by run.sh, test.sh, windows-tests.sh and release.sh.
 
-build_packages=(cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev
+build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian)

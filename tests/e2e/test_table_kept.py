@@ -1,7 +1,8 @@
 """The table as the user left it, whatever else touches it: a factor that is no number and a
 file that is no table are refused, not rewritten; pairs another program adds stay; nothing is
 saved from inside a box; blank lines at the end are no pair. And the program's own folder and
-user guide: a long folder name, and what the guide says of the backward conversion."""
+user guide: a long folder name, what the guide says of the backward conversion, and the ninth
+pair it adds."""
 
 import fcntl
 import re
@@ -9,7 +10,8 @@ import shutil
 import unittest
 
 from quillet_e2e import (FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_SIZE, MAIN_TITLE,
-                         OPEN_FAILURE, RIGHT_AMOUNT, START_TIMEOUT, QuilletTestCase, crlf, record)
+                         OPEN_FAILURE, PLACEHOLDER, RIGHT_AMOUNT, START_TIMEOUT, QuilletTestCase,
+                         crlf, record)
 from test_start import numbered_table, saved_numbered_table
 
 READ_FAILURE = "  Check while file read procedure"
@@ -320,6 +322,29 @@ class UserGuide(QuilletTestCase):
         self.assertEqual(self.read_field(window, LEFT_AMOUNT), " error")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
+
+    def test_guide_adds_a_ninth_pair_as_it_says(self):
+        guide = (self.binary.parent / "quillet.doc").read_text(encoding="ascii")
+        found = re.search(r"make a ninth:\n\n((?: {4}\S.*\n){4})", guide.replace("\r\n", "\n"))
+        self.assertIsNotNone(found, "the guide shows the four lines of a ninth pair")
+        free, left, right, factor = (line.strip() for line in found[1].splitlines())
+
+        # Its four lines at the end of a fresh table: the ninth pair, the last of the list.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(PLACEHOLDER * 8 + crlf(free, left, right, factor))
+        program, window = self.start_main_window()
+        self.click_field(window, LIST_TEXT)
+        self.x.key("alt+Down")
+        self.wait_list_open()
+        self.x.key("End", "Return")
+        self.assertEqual(self.read_field(window, LEFT_NAME), left)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        # Saved as nine pairs, the ninth as the guide wrote it (its factor in whatever form).
+        lines = table.read_bytes().decode("latin-1").split("\r\n")
+        self.assertEqual((len(lines), lines[-1]), (9 * 4 + 1, ""))
+        self.assertEqual(lines[-5:-2], [free, left, right])
+        self.assertEqual(float(lines[-2]), float(factor))
 
 
 if __name__ == "__main__":

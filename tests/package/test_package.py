@@ -6,6 +6,7 @@ installs it with apt, starts it from its menu entry and from the command line, a
 it again.
 """
 
+import datetime
 import gzip
 import io
 import os
@@ -91,9 +92,11 @@ class Package(QuilletTestCase):
         return program
 
     def test_metadata_is_valid(self):
-        run("desktop-file-validate", str(SOURCE / "resources" / f"{APP_ID}.desktop"))
+        root = self.work / "metadata"
+        run("dpkg-deb", "-x", str(self.deb), str(root))
+        run("desktop-file-validate", str(root / f"usr/share/applications/{APP_ID}.desktop"))
         run("appstreamcli", "validate", "--no-net",
-            str(SOURCE / "resources" / f"{APP_ID}.metainfo.xml"))
+            str(root / f"usr/share/metainfo/{APP_ID}.metainfo.xml"))
 
     def test_contents_and_dependencies(self):
         depends = run("dpkg-deb", "-f", str(self.deb), "Depends").stdout
@@ -147,10 +150,25 @@ class Package(QuilletTestCase):
         exit_codes = re.findall(r"(?m)^ {7}(\d)\s", rendered.split("EXIT STATUS")[1])
         self.assertEqual(exit_codes, ["0", "1", "2", "3"])
 
-        changelog = gzip.decompress((root / "usr/share/doc/quillet/changelog.gz").read_bytes())
-        self.assertTrue(changelog.decode().startswith(f"quillet ({version}) "))
-        metainfo = (SOURCE / "resources" / f"{APP_ID}.metainfo.xml").read_text()
-        self.assertIn(f'<release version="{version}"', metainfo)
+        # The Debian changelog and the metainfo's releases list the released versions of
+        # CHANGELOG.md with their dates, newest first, the package's own on top.
+        released = re.findall(r"(?m)^## \[(\d[^\]]*)\] - (\S+)$",
+                              (SOURCE / "CHANGELOG.md").read_text())
+        self.assertEqual(released[0][0], version)
+        changelog = root / "changelog"
+        changelog.write_bytes(
+            gzip.decompress((root / "usr/share/doc/quillet/changelog.gz").read_bytes()))
+        parsed = run("dpkg-parsechangelog", "-l", str(changelog), "--all", "--format", "rfc822")
+        self.assertEqual(parsed.stderr, "")
+        self.assertEqual(re.findall(r"(?m)^Version: (.*)$", parsed.stdout),
+                         [version for version, _ in released])
+        self.assertEqual(
+            re.findall(r"(?m)^Timestamp: (.*)$", parsed.stdout),
+            [str(int(datetime.datetime.fromisoformat(f"{date}T12:00:00+00:00").timestamp()))
+             for _, date in released])
+        metainfo = (root / f"usr/share/metainfo/{APP_ID}.metainfo.xml").read_text()
+        self.assertEqual(re.findall(r'<release version="([^"]*)" date="([^"]*)">', metainfo),
+                         released)
         self.assertIn("<project_license>MIT</project_license>", metainfo)
 
         # The copyright file carries the licence of LICENSE word for word.
