@@ -252,8 +252,9 @@ void TForm1::refuse_too_large(TooLarge what) {
                 "values.");
             break;
         case TooLarge::pair_switch:
-            window_.warn("The result of the conversion is too large: the right amount cannot be "
-                         "shown.");
+            window_.warn(
+                "The result of the conversion is too large: the right amount cannot be "
+                "shown.");
             break;
     }
     show_left_value(*this);

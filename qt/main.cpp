@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct HeldMessage {
     QString text;
 };
 
+// The toolkit's own threads may speak while the application is being made.
+std::mutex held_messages_lock;
+
 std::vector<HeldMessage>& held_messages() {
     static std::vector<HeldMessage> held;
     return held;
@@ -39,7 +43,7 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
         const char* display = std::getenv("DISPLAY");
         const std::string why = display == nullptr || *display == '\0'
                                     ? "DISPLAY is not set"
-                                    : std::string("nothing answers at DISPLAY=") + display;
+                                    : std::string("DISPLAY=") + display + " cannot be opened";
         std::fprintf(stderr,
                      "quillet: no display to show the window on (%s); without one, run it "
                      "under a virtual X server: xvfb-run -a quillet [TABLE-FILE]\n",
@@ -47,11 +51,12 @@ void hold_message(QtMsgType type, const QMessageLogContext& context, const QStri
         std::fflush(stderr);
         std::_Exit(1);
     }
-    held_messages().push_back(
-        {type, context.category != nullptr ? context.category : "", text});
+    const std::lock_guard lock(held_messages_lock);
+    held_messages().push_back({type, context.category != nullptr ? context.category : "", text});
 }
 
 void pass_on_held_messages(QtMessageHandler handler) {
+    const std::lock_guard lock(held_messages_lock);
     for (const HeldMessage& message : held_messages()) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
         handler(message.type, context, message.text);

@@ -177,10 +177,10 @@ CurrencyRecord read_record(TextReader& file, std::string_view file_name, std::in
     // The data ended before the factor: the names it lacks would read as empty and the factor
     // as 0, and the next save would write them as the user's.
     if (text.empty()) {
-        raise_record_error("RecordCutShortError",
-                           "Record " + std::to_string(number) +
-                               " is cut short: the file ends before its factor",
-                           file_name);
+        raise_record_error(
+            "RecordCutShortError",
+            "Record " + std::to_string(number) + " is cut short: the file ends before its factor",
+            file_name);
     }
     const ParsedNumber parsed = parse_number(text);
     // Whatever value the program took instead (the digits before the text broke, 0, an

@@ -518,8 +518,8 @@ TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
             second.window.press(key_x, {.alt = true});
         });
         first.window.press(key_x, {.alt = true});
-        EXPECT_EQ(first.table(), record("EUR", "USD", factor_text(2.5)) +
-                                     record("GBP", "JPY", factor_text(3)));
+        EXPECT_EQ(first.table(),
+                  record("EUR", "USD", factor_text(2.5)) + record("GBP", "JPY", factor_text(3)));
     }
     {
         // Each edits a pair of its own; the one that saves last keeps the other's edit.
@@ -533,8 +533,8 @@ TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
         first.window.type(right_name, "Dollar");
         first.window.close();
         second.run([&] { second.window.close(); });
-        EXPECT_EQ(first.table(), record("EUR", "Dollar", factor_text(2)) +
-                                     record("Pound", "JPY", factor_text(3)));
+        EXPECT_EQ(first.table(),
+                  record("EUR", "Dollar", factor_text(2)) + record("Pound", "JPY", factor_text(3)));
         // The first window's list did not show the new name, the second's did.
         EXPECT_EQ(first.window.list[1], " GBP      <--> JPY          ");
         EXPECT_EQ(second.window.list[1], " Pound    <--> JPY          ");

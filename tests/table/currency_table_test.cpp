@@ -156,10 +156,13 @@ TEST_F(CurrencyTableTest, RecordThatCannotBeTakenAsItStandsIsReportedAtLoad) {
          "Record 2 holds a zero byte: not text"},
         // A record that the end of the data cuts short would be completed with empty names
         // and a factor of 0, which the next save would write.
-        {table_of(3) + "partial\r\nPARTNAME\r\n", "Record 4 is cut short: the file ends before its factor"},
+        {table_of(3) + "partial\r\nPARTNAME\r\n",
+         "Record 4 is cut short: the file ends before its factor"},
         {table_of(2) + "-\r\nL3\r\nR3", "Record 3 is cut short: the file ends before its factor"},
-        {table_of(2) + "-\r\nL3\r\nR3\r\n  \r\n\r\n", "Record 3 is cut short: the file ends before its factor"},
-        {table_of(2) + "-\r\nL3\r\n\x1A" + "R3\r\n3\r\n", "Record 3 is cut short: the file ends before its factor"},
+        {table_of(2) + "-\r\nL3\r\nR3\r\n  \r\n\r\n",
+         "Record 3 is cut short: the file ends before its factor"},
+        {table_of(2) + "-\r\nL3\r\n\x1A" + "R3\r\n3\r\n",
+         "Record 3 is cut short: the file ends before its factor"},
         {"-\r\n", "Record 1 is cut short: the file ends before its factor"},
         // Files that are no table: the user guide, the program's icon, a UTF-16 table.
         {shipped_document, "Factor \"Quillet\" of record 1 is not a number"},
@@ -327,8 +330,8 @@ TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow)
         const ShownPair saved = save_currency_table(shown);
         EXPECT_EQ(table(), c.written);
         EXPECT_EQ(saved.place, c.place);
-        EXPECT_TRUE(same_pair(saved.pair, c.user_edited ? CurrencyPair{"DEM", "EUR", 0.5}
-                                                        : shown.pair));
+        EXPECT_TRUE(
+            same_pair(saved.pair, c.user_edited ? CurrencyPair{"DEM", "EUR", 0.5} : shown.pair));
         EXPECT_EQ(record_count, c.count);
     }
 
