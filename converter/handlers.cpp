@@ -242,6 +242,11 @@ std::optional<double> TForm1::read_number(Control field, double& variable) {
 // right amount: it has none until a conversion can be made again.
 void TForm1::refuse_too_large(TooLarge what) {
     const ModalBoxUp box;
+    // Shown before the box comes up: behind it, too, the window shows no amount that is not
+    // left x factor.
+    show_left_value(*this);
+    show_right_value(*this);
+    show_conversie_factor(*this);
     switch (what) {
         case TooLarge::typed:
             window_.warn("The number typed is too large. The amounts keep their previous values.");
@@ -257,9 +262,6 @@ void TForm1::refuse_too_large(TooLarge what) {
                 "shown.");
             break;
     }
-    show_left_value(*this);
-    show_right_value(*this);
-    show_conversie_factor(*this);
 }
 
 // ---------------------------------------------------------------- handlers

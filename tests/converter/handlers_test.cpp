@@ -280,7 +280,13 @@ TEST(HandlersTest, PairWhoseProductOverflowsShowsNoRightAmount) {
     Converter converter(record("EUR", "USD", "0.5") + record("BIG", "HUGE", "150.25"));
     converter.window.paste(left_amount, std::string(307, '9'));
     const double left = left_currency_value;
+    // Behind the warning, too.
+    converter.window.while_warning = [&] {
+        EXPECT_EQ(converter.shown(right_amount), " error");
+        EXPECT_EQ(converter.shown(factor_field), "150.250");
+    };
     converter.window.pick(1);
+    converter.window.while_warning = nullptr;
     EXPECT_EQ(converter.window.warnings,
               std::vector<std::string>{"The result of the conversion is too large: "
                                        "the right amount cannot be shown."});

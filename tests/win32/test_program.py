@@ -213,13 +213,14 @@ class Overflow(WineTestCase):
         self.key("Down")
         box = wait_until(lambda: (lambda b: b if b != "(not showing)" else None)(
             self.probe("box")[0]), ACTION_TIMEOUT, "the warning")
+        # Behind the warning the window shows the new pair, and no right amount.
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_AMOUNT), ["BIG", " error"])
         self.assertEqual(box, "Quillet|The result of the conversion is too large: the right "
                               "amount cannot be shown.")
         self.key("Return")
-        self.wait_text(LEFT_NAME, "BIG")
         wait_until(lambda: self.probe("box")[0] == "(not showing)", ACTION_TIMEOUT,
                    "the warning to close")
-        self.assertEqual(self.text(RIGHT_AMOUNT), " error")
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_AMOUNT), ["BIG", " error"])
         self.key("alt+x")
         self.assert_exit(program, 0)
 
