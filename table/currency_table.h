@@ -105,9 +105,10 @@ std::vector<CurrencyRecord> read_currency_records(std::int32_t count);
 //   edited elsewhere as well): nothing is written; the check dialog names the pair, the values
 //   not saved and the file, and the process ends with exit code 3.
 // A table that now holds more than 100 records is left as it is in the same way. When the
-// file already holds exactly the bytes to write, nothing is written. Returns the pair on show
-// as the table now has it: its place now (the old one when it is nowhere), and the current
-// record once that is written. Nothing is saved once the program is ending with exit code 3.
+// file already holds exactly the bytes to write, nothing is written. Returns what the window
+// is to remember of its pair from now on: its place now (the old one when it is nowhere), and
+// the current record when that was written, else the pair as shown. Nothing is saved once the
+// program is ending with exit code 3.
 ShownPair save_currency_table(const ShownPair& shown);
 
 }  // namespace quillet
