@@ -6,6 +6,7 @@
 #include "converter/form1_definition.h"
 #include "win32/accessible_name.h"
 #include "win32/control_ids.h"
+#include "win32/field_length.h"
 #include "win32/name_filter.h"
 
 namespace quillet::win32 {
@@ -97,6 +98,15 @@ LRESULT accessible_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WND
         return answer;
     }
     return ::CallWindowProcW(original, control, message, w, l);
+}
+
+// An edit field, the list's text part among them, also keeps its text within its length.
+LRESULT field_procedure(HWND field, UINT message, WPARAM w, LPARAM l, WNDPROC original) {
+    LRESULT answer = 0;
+    if (keep_within_limit(field, message, w, l, original, answer)) {
+        return answer;
+    }
+    return accessible_procedure(field, message, w, l, original);
 }
 
 // The window's outer size for its client area at a DPI.
@@ -201,9 +211,10 @@ void Form1Window::create(Part& part) {
                           kind.style, at.left, at.top, at.right, at.bottom, window_,
                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
                           ::GetModuleHandleW(nullptr), nullptr);
+    HWND field = nullptr;
     if (entry.kind == ControlKind::edit) {
-        // No length limit: the system's default of 32767 characters would cut a long paste.
-        ::SendMessageW(part.window, EM_SETLIMITTEXT, 0, 0);
+        field = part.window;
+        limit_length(field);
     }
     if (entry.kind == ControlKind::combo_box) {
         list_ = part.window;
@@ -213,15 +224,21 @@ void Form1Window::create(Part& part) {
             list_edit_ = parts.hwndItem;
             list_box_ = parts.hwndList;
         }
+        field = list_edit_;
+        limit_list_length(list_);
     }
-    if (!entry.accessible_name.empty()) {
-        part.accessible_name = from_utf8(entry.accessible_name);
-        for (const HWND named :
-             {part.window, entry.kind == ControlKind::combo_box ? list_edit_ : nullptr}) {
-            if (named != nullptr) {
-                subclass(named, accessible_procedure);
-                set_accessible_name(named, part.accessible_name.c_str());
-            }
+    // The control and, for the list, its text part: an edit field keeps its length, and
+    // each answers screen readers with the control's name.
+    part.accessible_name = from_utf8(entry.accessible_name);
+    const bool named = !part.accessible_name.empty();
+    for (const HWND window : {part.window, field != part.window ? field : nullptr}) {
+        if (window == field && window != nullptr) {
+            subclass(window, field_procedure);
+        } else if (window != nullptr && named) {
+            subclass(window, accessible_procedure);
+        }
+        if (window != nullptr && named) {
+            set_accessible_name(window, part.accessible_name.c_str());
         }
     }
 }
@@ -518,7 +535,7 @@ void Form1Window::command(int code, HWND from) {
     }
     const Control control = control_of(from);
     if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
-        if (is_name_field(control) && keep_storable(from)) {
+        if (change_passed_over(from) || (is_name_field(control) && keep_storable(from))) {
             return;
         }
         report({.kind = WindowEvent::Kind::changed, .control = control});
@@ -538,7 +555,9 @@ void Form1Window::command(int code, HWND from) {
     }
     switch (code) {
         case CBN_EDITCHANGE:
-            report({.kind = WindowEvent::Kind::list_text_edited});
+            if (!change_passed_over(list_edit_)) {
+                report({.kind = WindowEvent::Kind::list_text_edited});
+            }
             break;
         case CBN_DROPDOWN:
             pick_cancelled_ = false;

@@ -14,6 +14,10 @@ RATES = (record("------------", "NLG", "EUR", "0.45") +
          record("------------", "USD", "EUR", "0.9"))
 
 
+# The most characters a field of the Windows window holds.
+FIELD_LIMIT = 2048
+
+
 def saved(first, left, right, factor_text):
     return record(first, left, right, factor_text)
 
@@ -198,6 +202,50 @@ class Editing(WineTestCase):
 
         self.click_close_box()
         self.assert_exit(program, 0)
+
+
+    def paste(self, text):
+        """Puts the text on the clipboard, as another program's Copy does, selects the whole
+        text of the field with the focus and presses Ctrl+V."""
+        clip = self.work / "clipboard.txt"
+        clip.write_text(text, encoding="utf-8")
+        self.assertEqual(self.probe("clipboard", windows_path(clip)), ["copied"])
+        self.key("Home", "shift+End", "ctrl+v")
+
+    def test_a_paste_longer_than_a_field_holds_is_refused_at_once(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        megabyte = "0." + "0" * 1_000_000 + "1"
+        # Each field in the order Tab visits them. A megabyte pasted over the field's whole
+        # text is refused and leaves the text selected, so the "7" typed behind it replaces
+        # that text: once the field reads "7", the window has dealt with the paste.
+        for field in (LEFT_AMOUNT, LEFT_NAME, RIGHT_NAME, RIGHT_AMOUNT, FACTOR, PAIRS):
+            with self.subTest(field=field):
+                self.wait_focus(field)
+                self.paste(megabyte)
+                self.type("7")
+                self.wait_text(field, "7")
+                self.key("Tab")
+        # Each "7" took effect as typed: the right amount 7 gave 7 / 0.45 on the left, and
+        # the factor 7 then converted that again.
+        self.wait_focus(LEFT_AMOUNT)
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_NAME, LEFT_AMOUNT, RIGHT_AMOUNT, FACTOR),
+                         ["7", "7", "    15.556", "    108.889", "7.00000"])
+
+        # The longest text a field takes, and one character more.
+        self.paste("0." + "0" * (FIELD_LIMIT - 3) + "5")
+        self.wait_text(LEFT_AMOUNT, "0." + "0" * (FIELD_LIMIT - 3) + "5")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "    0.000")
+        self.paste("0." + "0" * (FIELD_LIMIT - 2) + "5")
+        self.type("2")
+        self.wait_text(LEFT_AMOUNT, "2")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "    14.000")
+
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertTrue(table.read_bytes().startswith(
+            saved("------------", "7", "7", " 7.00000000000000E+0000")))
 
 
 class Overflow(WineTestCase):

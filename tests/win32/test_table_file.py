@@ -6,10 +6,9 @@ guide says of the backward conversion."""
 
 import re
 import shutil
-import subprocess
 
 from wine_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, PAIRS, RIGHT_AMOUNT,
-                      WineTestCase, crlf, record, wait_until, windows_path)
+                      HeldFile, WineTestCase, crlf, record, wait_until, windows_path)
 
 READ_FAILURE = "  Check while file read procedure"
 WRITE_FAILURE = "  Check while file write procedure"
@@ -37,26 +36,6 @@ def saved_numbered(count):
 
 def utf16(text):
     return "\ufeff".encode("utf-16-le") + text.encode("utf-16-le")
-
-
-class HeldTable:
-    """The table held open for writing by another Windows program (the probe) until release()."""
-
-    def __init__(self, test, table):
-        self.mark = test.work / "holding"
-        self.mark.write_text("")
-        self.holder = subprocess.Popen(
-            ["wine", str(test.probe_exe), "hold", windows_path(table), windows_path(self.mark)],
-            env=test.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        test.addCleanup(self.release)
-        test.assertEqual(self.holder.stdout.readline().strip(), b"held")
-
-    def release(self):
-        if self.mark.exists():
-            self.mark.unlink()
-        if self.holder.poll() is None:
-            self.holder.wait(timeout=20)
-        self.holder.stdout.close()
 
 
 class TableKept(WineTestCase):
@@ -202,7 +181,7 @@ class HeldAndBoxed(WineTestCase):
         # met its hold: the program waits for it rather than ending.
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(RATES)
-        scanner = HeldTable(self, table)
+        scanner = HeldFile(self, table)
         program = self.start(env={"WINEDEBUG": "-all,warn+file"})
         log = self.work / "program-0.log"
         # Wine reports the refused open of the table, status 0xc0000043 (sharing violation).
@@ -228,7 +207,7 @@ class HeldAndBoxed(WineTestCase):
                 self.type("ECU")
                 # Another program holds the table, longer than the program waits, when the
                 # name is left.
-                editor = HeldTable(self, table)
+                editor = HeldFile(self, table)
                 self.key("Tab")
                 caption, text, _, _, _ = self.wait_dialog()
                 self.assertEqual(caption, OPEN_FAILURE)

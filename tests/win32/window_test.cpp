@@ -32,6 +32,7 @@
 #include "win32/accessible_name.h"
 #include "win32/check_form.h"
 #include "win32/control_ids.h"
+#include "win32/field_length.h"
 #include "win32/form1_window.h"
 #include "win32/front_end.h"
 #include "win32/toolkit.h"
@@ -579,6 +580,59 @@ TEST_F(WindowTest, NameFieldsHoldOnlyWhatTheTableCanStore) {
     select_all(id_left_currency_value);
     type(id_left_currency_value, L"\u20BD");
     EXPECT_EQ(text_of(control(id_left_currency_value)), L"0");
+}
+
+TEST_F(WindowTest, NoFieldGrowsPastItsLimitWhateverWayTheTextComesIn) {
+    const std::wstring longest = L"0." + std::wstring(field_length_limit - 3, L'0') + L"5";
+    const std::wstring too_long = longest + L"5";
+    COMBOBOXINFO list{};
+    list.cbSize = sizeof list;
+    ASSERT_TRUE(::GetComboBoxInfo(control(id_currencies), &list));
+    for (const HWND field : {control(id_left_currency_value), control(id_left_currency_text),
+                             control(id_conversie_factor), list.hwndItem}) {
+        SCOPED_TRACE(field == list.hwndItem ? id_currencies : ::GetDlgCtrlID(field));
+        ::SetFocus(field);
+        pump(*window_, std::chrono::milliseconds(30));
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
+        ::SendMessageW(field, WM_CHAR, L'4', 1);
+        ::SendMessageW(field, EM_SETSEL, 0, 1);
+        const std::wstring before = text_of(field);
+        const std::string right_amount = window_->text(Control::E_right_currency_value);
+        const std::string left_name = left_currency_text;
+        const auto unchanged = [&] {
+            EXPECT_EQ(text_of(field), before);
+            const auto selection = ::SendMessageW(field, EM_GETSEL, 0, 0);
+            EXPECT_EQ(LOWORD(selection), 0);
+            EXPECT_EQ(HIWORD(selection), 1);
+            // The converter never saw the longer text.
+            EXPECT_EQ(window_->text(Control::E_right_currency_value), right_amount);
+            EXPECT_EQ(left_currency_text, left_name);
+        };
+
+        // Pasted by Ctrl+V, by Shift+Insert (no WM_PASTE), put in place of the selection, or
+        // written by another program: refused as a whole, the text and selection kept.
+        put_on_clipboard(window_->handle(), too_long);
+        ::SendMessageW(field, WM_CHAR, 0x16, 1);
+        unchanged();
+        {
+            const HeldKey shift(VK_SHIFT);
+            ::SendMessageW(field, WM_KEYDOWN, VK_INSERT, 1);
+        }
+        unchanged();
+        ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(too_long.c_str()));
+        unchanged();
+        EXPECT_FALSE(
+            ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(too_long.c_str())));
+        unchanged();
+
+        // The longest text goes in whole; then one character more is refused where it is typed.
+        put_on_clipboard(window_->handle(), longest);
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
+        ::SendMessageW(field, WM_CHAR, 0x16, 1);
+        EXPECT_EQ(text_of(field), longest);
+        ::SendMessageW(field, WM_CHAR, L'7', 1);
+        EXPECT_EQ(text_of(field), longest);
+    }
 }
 
 TEST_F(WindowTest, TheListChangesOnlyForTheUser) {
