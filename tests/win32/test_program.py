@@ -248,7 +248,52 @@ class Editing(WineTestCase):
             saved("------------", "7", "7", " 7.00000000000000E+0000")))
 
 
+class Overflow(WineTestCase):
+    def test_pair_switch_that_overflows_shows_error(self):
+        (self.start_dir / "quillet.cfg").write_bytes(
+            record("rates", "EUR", "USD", "0.5") + record("big", "BIG", "HUGE", "1e308"))
+        program = self.start_main_window()
+        self.type("20")
+        self.wait_text(RIGHT_AMOUNT, "    10.000")
+        self.key("Tab", "Tab", "Tab", "Tab", "Tab")
+        self.wait_focus(PAIRS)
+        # The next pair: its factor times the left amount lies beyond a double.
+        self.key("Down")
+        box = wait_until(lambda: (lambda b: b if b != "(not showing)" else None)(
+            self.probe("box")[0]), ACTION_TIMEOUT, "the warning")
+        # Behind the warning the window shows the new pair, and no right amount.
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_AMOUNT), ["BIG", " error"])
+        self.assertEqual(box, "Quillet|The result of the conversion is too large: the right "
+                              "amount cannot be shown.")
+        self.key("Return")
+        wait_until(lambda: self.probe("box")[0] == "(not showing)", ACTION_TIMEOUT,
+                   "the warning to close")
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_AMOUNT), ["BIG", " error"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+
 class Refusing(WineTestCase):
+    def test_empty_first_argument_names_no_table(self):
+        # A script whose table variable is empty must not edit the default table.
+        table = self.start_dir / "quillet.cfg"
+        for arguments, default_table in [([""], RATES), (["", "other.cfg"], None)]:
+            with self.subTest(arguments=arguments):
+                if table.exists():
+                    table.unlink()
+                if default_table:
+                    table.write_bytes(default_table)
+                program = self.start(*arguments)
+                caption, text, detail, buttons, _ = self.answer_dialog()
+                self.assertEqual((caption, text, buttons),
+                                 ("  Check while file open procedure",
+                                  "An empty argument names no table file", "OK"))
+                self.assert_exit(program, 3)
+                self.assertEqual(os.listdir(self.start_dir),
+                                 ["quillet.cfg"] if default_table else [])
+                if default_table:
+                    self.assertEqual(table.read_bytes(), default_table)
+
     def test_companion_document_missing_or_altered(self):
         binary = self.program_copy()
         document = binary.parent / "quillet.doc"
