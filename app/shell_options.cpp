@@ -11,9 +11,6 @@ ShellCommandLine read_shell_command_line(const std::vector<std::string>& argumen
     bool after_separator = false;
     for (std::size_t k = 1; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
-        if (argument.empty()) {
-            continue;
-        }
         if (!after_separator) {
             if (argument == "--help") {
                 result.request = ShellRequest::help;
@@ -43,13 +40,15 @@ std::string help_text(std::string_view program_name) {
            "placeholder pairs.\n"
            "\n"
            "The first argument is the table's path, whatever it looks like; only --help and\n"
-           "--version are read as options, and after -- not even they.\n"
+           "--version are read as options, and after -- not even they. An empty first\n"
+           "argument names no table and is refused.\n"
            "\n"
            "  --help     print this text and exit\n"
            "  --version  print the version and exit\n"
            "\n"
-           "Exit codes: 0 normal end, 1 unexpected error at start-up, 2 refused to start,\n"
-           "3 a file could not be opened or written (the table is left as it was).\n";
+           "Exit codes: 0 normal end, 1 unexpected error at start-up or no display,\n"
+           "2 refused to start, 3 a file could not be opened, read or written, or a save\n"
+           "was refused (the table is left as it was).\n";
 }
 
 std::string version_text() {

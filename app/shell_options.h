@@ -19,8 +19,8 @@ struct ShellCommandLine {
     std::vector<std::string> arguments;
 };
 
-// arguments are the command line's, the program's own name first. Empty arguments do not
-// count, as on Windows; arguments after the first that counts are ignored.
+// arguments are the command line's, the program's own name first; arguments after the first
+// are ignored. An empty first argument is a table's path too, one that start-up refuses.
 ShellCommandLine read_shell_command_line(const std::vector<std::string>& arguments);
 
 // What "--help" prints, naming the program as it was started.

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,9 +66,15 @@ int run_program(FrontEnd& front_end, const std::vector<std::string>& arguments) 
         init_locations();
         front_end.set_footer_caption(footer_caption());
         check_companion_document(companion_document_name, companion_byte_count, companion_byte_sum);
-        const std::string argument = first_argument(arguments);
-        if (!argument.empty()) {
-            config_file_name = argument;
+        const std::optional<std::string> argument = first_argument(arguments);
+        if (argument && argument->empty()) {
+            // A script whose table variable is empty would otherwise edit the default table.
+            halt_with({std::string(open_check_caption), "An empty argument names no table file",
+                       "Name the table file, or give no argument for quillet.cfg in the "
+                       "current directory",
+                       false});
+        } else if (argument) {
+            config_file_name = *argument;
         } else if (start_dir_error != 0) {
             // The default table lives in the current directory; when that cannot be had (it
             // was removed), any other place would be a guess that could overwrite a file.

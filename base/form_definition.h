@@ -109,8 +109,9 @@ struct ControlDefinition {
     // a click (by Tab, or as the window's active control when it opens), so that typing
     // replaces it.
     bool select_on_entry = false;
-    // Edit fields: the most characters the field takes; 0 for no limit, so that a long paste
-    // goes in whole rather than cut at a toolkit's default.
+    // Edit fields: the most characters the field takes; 0 for no limit of the program's own,
+    // so that a long paste goes in whole rather than cut at a toolkit's default. (A front-end
+    // may hold a field to what its system's control handles quickly: win32/field_length.h.)
     int max_length = 0;
     Bevel bevel_outer = Bevel::none;
     Bevel bevel_inner = Bevel::none;

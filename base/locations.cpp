@@ -34,13 +34,11 @@ std::string default_table_path() {
     return join_path(start_dir, default_table_name);
 }
 
-std::string first_argument(const std::vector<std::string>& arguments) {
-    for (std::size_t k = 1; k < arguments.size(); ++k) {
-        if (!arguments[k].empty()) {
-            return arguments[k];
-        }
+std::optional<std::string> first_argument(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2) {
+        return std::nullopt;
     }
-    return {};
+    return arguments[1];
 }
 
 void init_locations() {

@@ -3,6 +3,7 @@
 // Where the program's files are: worked out once at start-up and never changed afterwards,
 // so a later change of the current directory does not move the table file.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,9 @@ std::string join_path(std::string_view directory, std::string_view name);
 // could name another, existing file, which a save would then overwrite.
 std::string default_table_path();
 
-// The first argument after the program's name that is not empty, whole and unchanged (for
-// the same reason); empty when there is none.
-std::string first_argument(const std::vector<std::string>& arguments);
+// The first argument after the program's name, whole and unchanged (for the same reason);
+// none when there is none. An empty argument is one too: it names no table, and start-up
+// refuses it rather than take the default table in its place.
+std::optional<std::string> first_argument(const std::vector<std::string>& arguments);
 
 }  // namespace quillet

@@ -121,7 +121,7 @@ void BM_save_currency_table(benchmark::State& state) {
     window();
     platform::set_sync_to_disk(state.range(0) != 0);
     for (auto _ : state) {
-        save_currency_table(1);
+        save_currency_table(Form1->shown_pair());
     }
     platform::set_sync_to_disk(true);
 }

@@ -2,14 +2,15 @@
 """Start-up of quillet.exe under Wine against a bare Win32 window of the same size.
 
 Both are built the same way (mingw-w64, static). Each is started several times on its own
-Xvfb display, in the build folder's Wine prefix with its server kept running, on a table of
-100 records (and once more on the 8 records of a fresh start); time to window is from the
-start of `wine program.exe` to the MapNotify of its window, read from the X server. The
-programs take turns, one round after another, and each waits for the last one's end to
-settle. On a shared virtual machine a single start can take a third longer than the next one
-of the same program, so besides the medians the table gives the fastest start of each (noise
-only ever adds time) and the median of each round's own ratio. Sizes are of the stripped
-executables. Prints Markdown tables.
+Xvfb display, in the build folder's Wine prefix with its server kept running: quillet.exe on
+a table of 8 pairs (what a fresh start creates) and on one of 100 (the most it accepts), in
+the same run. Time to window is from the start of `wine program.exe` to the MapNotify of its
+window, read from the X server. The programs take turns, one round after another, and each
+waits for the last one's end to settle. On a shared machine a single start can take a third
+longer than the next one of the same program, so besides the medians the tables give the
+fastest start of each (noise only ever adds time) and the median of each round's own ratio.
+Sizes are of the stripped executables. The load average when the run begins and ends says how
+busy the machine was. Prints Markdown: only what this run measured.
 """
 
 import argparse
@@ -18,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import textwrap
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -31,6 +33,10 @@ def stripped_size(executable):
         return os.path.getsize(copy)
 
 
+# Start-up within this much of the bare window's.
+TARGET = 1.2
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("quillet")
@@ -42,23 +48,23 @@ def main():
     os.environ["WINEDEBUG"] = "-all"
 
     server, display_name = start_xvfb()
-    cwd = table_dir()
+    quillet = ["wine", os.path.abspath(options.quillet)]
     bare = os.path.abspath(options.bare_window)
-    programs = {"quillet.exe": (["wine", os.path.abspath(options.quillet)], "Quillet"),
-                "quillet.exe, 8 records": (["wine", os.path.abspath(options.quillet)], "Quillet"),
-                "bare window": (["wine", bare], "Bare"),
-                "bare window with text": (["wine", bare, "--text"], "Bare")}
-    small_table = table_dir(records=8)
+    # Each program with the folder it starts in: the table of its pairs, or none.
+    programs = {"quillet.exe, 8 pairs": (quillet, "Quillet", table_dir(records=8)),
+                "quillet.exe, 100 pairs": (quillet, "Quillet", table_dir(records=100)),
+                "bare window": (["wine", bare], "Bare", tempfile.mkdtemp()),
+                "bare window with text": (["wine", bare, "--text"], "Bare", tempfile.mkdtemp())}
     results = {name: [] for name in programs}
+    load_before = os.getloadavg()
     wineserver = subprocess.Popen(["wineserver", "-f", "-p"], stdout=subprocess.DEVNULL,
                                   stderr=subprocess.DEVNULL)
     try:
         # Wine's desktop process starts with the first window; then each takes turns.
-        for command, title in programs.values():
-            one_start(display_name, command, title, cwd)
+        for command, title, where in programs.values():
+            one_start(display_name, command, title, where)
         for _ in range(options.runs):
-            for name, (command, title) in programs.items():
-                where = small_table if name.endswith("8 records") else cwd
+            for name, (command, title, where) in programs.items():
                 results[name].append(one_start(display_name, command, title, where)[0])
                 # Wine's server and the X server finish with the program just ended.
                 time.sleep(0.5)
@@ -67,26 +73,44 @@ def main():
         wineserver.wait()
         server.terminate()
         server.wait()
+    load_after = os.getloadavg()
 
-    times = {name: statistics.median(runs) * 1000 for name, runs in results.items()}
+    medians = {name: statistics.median(runs) * 1000 for name, runs in results.items()}
     fastest = {name: min(runs) * 1000 for name, runs in results.items()}
     sizes = {"quillet.exe": stripped_size(options.quillet), "bare window": stripped_size(bare)}
     print(f"| | Time to window: median of {options.runs} | fastest | Stripped size |")
     print("|---|---|---|---|")
     for name in programs:
-        size = sizes.get(name)
-        print(f"| {name} | {times[name]:.0f} ms | {fastest[name]:.0f} ms "
-              f"| {f'{size / 1024:.0f} KiB' if size else ''} |")
+        size = sizes.get(name.split(",")[0])
+        shown = f"{size / 1024:.0f} KiB" if size and not name.endswith("100 pairs") else ""
+        print(f"| {name} | {medians[name]:.0f} ms | {fastest[name]:.0f} ms | {shown} |")
     print()
-    print("| Ratio | Fastest starts | Median of the rounds' ratios | Medians | Size |")
-    print("|---|---|---|---|---|")
-    for name, floor in (("quillet.exe, 8 records", "bare window"), ("quillet.exe", "bare window"),
-                        ("quillet.exe", "bare window with text")):
+    print("| Ratio | Fastest starts | Median of the rounds' ratios | Medians |")
+    print("|---|---|---|---|")
+    ratios = {}
+    for name, floor in (("quillet.exe, 8 pairs", "bare window"),
+                        ("quillet.exe, 100 pairs", "bare window"),
+                        ("quillet.exe, 100 pairs", "bare window with text")):
         paired = statistics.median(q / b for q, b in zip(results[name], results[floor]))
-        size_ratio = f"{sizes['quillet.exe'] / sizes['bare window']:.1f}" \
-            if floor == "bare window" and name == "quillet.exe" else ""
-        print(f"| {name} / {floor} | {fastest[name] / fastest[floor]:.2f} | {paired:.2f} "
-              f"| {times[name] / times[floor]:.2f} | {size_ratio} |")
+        ratios[name, floor] = (fastest[name] / fastest[floor], paired)
+        print(f"| {name} / {floor} | {ratios[name, floor][0]:.2f} | {paired:.2f} "
+              f"| {medians[name] / medians[floor]:.2f} |")
+    print()
+    print(f"Size: quillet.exe is {sizes['quillet.exe'] / sizes['bare window']:.1f} times the "
+          "bare window.")
+    print()
+    verdicts = []
+    for pairs in (8, 100):
+        quickest, paired = ratios[f"quillet.exe, {pairs} pairs", "bare window"]
+        met = "within" if max(quickest, paired) <= TARGET else "over"
+        verdicts.append(f"with {pairs} pairs {quickest:.2f} (fastest) and {paired:.2f} (median "
+                        f"of the rounds' ratios), {met} the target")
+    print(textwrap.fill(f"Target: start-up within {TARGET} of the bare window. Measured: "
+                        f"{verdicts[0]}; {verdicts[1]}.", width=96))
+    print()
+    print(textwrap.fill("Load average over a minute when the run began and when it ended: "
+                        f"{load_before[0]:.1f} and {load_after[0]:.1f}, on {os.cpu_count()} "
+                        "cores.", width=96))
 
 
 if __name__ == "__main__":

@@ -10,8 +10,8 @@
 namespace quillet {
 
 // The texts are UTF-8: they are paths and the system's own texts, in the system's encoding
-// (UTF-8 on Linux; the Windows platform layer converts to it). Names from the table, which are
-// Windows-1252, never appear here.
+// (UTF-8 on Linux; the Windows platform layer converts to it). Names and factors from the
+// table, which are Windows-1252, are converted to it before they get here.
 struct CheckMessage {
     std::string caption;    // window caption
     std::string message;    // first text

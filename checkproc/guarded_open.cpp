@@ -6,9 +6,6 @@
 namespace quillet {
 namespace {
 
-constexpr std::string_view open_caption = "  Check while file open procedure";
-constexpr std::string_view write_caption = "  Check while file write procedure";
-
 bool halted = false;
 
 bool report(int code, std::string_view caption, const std::string& name, bool halt) {
@@ -42,29 +39,29 @@ std::string io_error_text(std::int32_t code) {
 }
 
 bool report_open_failure(int code, std::string_view file_name, bool halt) {
-    return report(code, open_caption, std::string(file_name), halt);
+    return report(code, open_check_caption, std::string(file_name), halt);
 }
 
 bool guarded_reset(TextReader& file, std::string_view file_name, bool halt) {
     const std::string name(file_name);
     const int code = file.open(name);
-    return code == 0 || report(code, open_caption, name, halt);
+    return code == 0 || report(code, open_check_caption, name, halt);
 }
 
 bool guarded_rewrite(TextWriter& file, std::string_view file_name, bool halt) {
     const int code = file.open(std::string(file_name));
-    return code == 0 || report(code, write_caption, file.failed_path(), halt);
+    return code == 0 || report(code, write_check_caption, file.failed_path(), halt);
 }
 
 bool guarded_close(TextReader& file, std::string_view file_name, bool halt) {
     const int code = file.error();
     file.close();
-    return code == 0 || report(code, open_caption, std::string(file_name), halt);
+    return code == 0 || report(code, open_check_caption, std::string(file_name), halt);
 }
 
 bool guarded_close(TextWriter& file, std::string_view file_name, bool halt) {
     const int code = file.commit();
-    return code == 0 || report(code, write_caption, std::string(file_name), halt);
+    return code == 0 || report(code, write_check_caption, std::string(file_name), halt);
 }
 
 }  // namespace quillet

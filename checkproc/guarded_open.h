@@ -14,6 +14,11 @@
 
 namespace quillet {
 
+// The check dialog's captions for what failed: opening a file, reading or writing it.
+inline constexpr std::string_view open_check_caption = "  Check while file open procedure";
+inline constexpr std::string_view read_check_caption = "  Check while file read procedure";
+inline constexpr std::string_view write_check_caption = "  Check while file write procedure";
+
 // Shows the message in the check dialog, then ends the process with exit code 3. From the
 // moment it is called the program is on its way out, and nothing may be saved any more: a
 // close request or the end of the session that reaches the window while the dialog is up

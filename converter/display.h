@@ -7,16 +7,22 @@
 // and the tests call them.
 
 #include <cstdint>
+#include <string_view>
 
 namespace quillet {
 
 class TForm1;
 
+// What an amount field shows for a conversion that cannot be made.
+inline constexpr std::string_view conversion_error = " error";
+
 void show_left_value(TForm1& form);
+// A right amount that no conversion could give (right_currency_value is NaN) shows as
+// conversion_error.
 void show_right_value(TForm1& form);
 void show_conversie_factor(TForm1& form);
 
-// Rebuilds the list of pairs from the table file, one line per record, and sets
+// Rebuilds the list of pairs from one reading of the table file, one line per record, and sets
 // current_record to 1. Afterwards the window shows the last record of the table.
 void fill_currency_list(TForm1& form);
 void fill_currency_list();
@@ -28,6 +34,11 @@ void select_currency_record(std::int32_t n);
 // Start-up's filling of the window: both amounts 0, the table file read (created when it is
 // missing), the list filled and the first pair shown.
 void show_currency_table();
+
+// Saves the table for the pair the form shows (save_currency_table). Afterwards the form
+// remembers that pair as the table now holds it, and current_record follows it to where
+// another program may have moved it (or, were it removed, stays within the table).
+void save_pair_on_show(TForm1& form);
 
 // Writes the table back and asks the application to end; does nothing a second time.
 void save_and_quit(TForm1& form);

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "converter/window.h"
+#include "table/currency_table.h"
 
 namespace quillet {
 
@@ -45,6 +47,11 @@ class TForm1 {
     // leave such texts alone, whichever field has the focus.
     void show_text(Control field, std::string_view text);
 
+    // The pair on show as the table held it when this window read it, and its place: a save
+    // writes over it only what the user has changed since (save_currency_table).
+    const ShownPair& shown_pair() const { return shown_; }
+    void set_shown_pair(ShownPair shown) { shown_ = std::move(shown); }
+
     // Whether save_and_quit has saved the table and asked the application to end.
     bool ending() const { return ending_; }
     void set_ending() { ending_ = true; }
@@ -65,7 +72,7 @@ class TForm1 {
     // right amount follows as their product. A number or product beyond a double changes
     // nothing.
     void convert_to_the_right(Control field, double& variable);
-    enum class TooLarge { typed, result };
+    enum class TooLarge { typed, result, pair_switch };
     void refuse_too_large(TooLarge what);
     void name_field_left();
 
@@ -74,6 +81,7 @@ class TForm1 {
     bool ending_ = false;
     // The entry the user picked from the list; none while the change is an edit of its text.
     std::optional<int> picked_entry_;
+    ShownPair shown_;
 };
 
 // The one converter window, while it exists.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -50,12 +51,14 @@ struct ShownRecord {
     std::string right_name = right_currency_text;
     double factor = conversie_factor;
     std::int32_t record = current_record;
+    ShownPair shown = form.shown_pair();
 
     void restore() const {
         left_currency_text = left_name;
         right_currency_text = right_name;
         conversie_factor = factor;
         current_record = record;
+        form.set_shown_pair(shown);
         form.show_text(Control::E_left_currency_text, left_name);
         form.show_text(Control::E_right_currency_text, right_name);
         show_left_value(form);
@@ -235,16 +238,30 @@ std::optional<double> TForm1::read_number(Control field, double& variable) {
 
 // Reports a number too large to work with, saying whether it is the number typed or the
 // result of converting it; the amounts and the factor keep their values and are shown again
-// in place of what was typed.
+// in place of what was typed. After a pair switch, the left amount and the new factor give no
+// right amount: it has none until a conversion can be made again.
 void TForm1::refuse_too_large(TooLarge what) {
     const ModalBoxUp box;
-    window_.warn(what == TooLarge::typed
-                     ? "The number typed is too large. The amounts keep their previous values."
-                     : "The result of the conversion is too large. "
-                       "The amounts keep their previous values.");
+    // Shown before the box comes up: behind it, too, the window shows no amount that is not
+    // left x factor.
     show_left_value(*this);
     show_right_value(*this);
     show_conversie_factor(*this);
+    switch (what) {
+        case TooLarge::typed:
+            window_.warn("The number typed is too large. The amounts keep their previous values.");
+            break;
+        case TooLarge::result:
+            window_.warn(
+                "The result of the conversion is too large. The amounts keep their previous "
+                "values.");
+            break;
+        case TooLarge::pair_switch:
+            window_.warn(
+                "The result of the conversion is too large: the right amount cannot be "
+                "shown.");
+            break;
+    }
 }
 
 // ---------------------------------------------------------------- handlers
@@ -311,7 +328,7 @@ void TForm1::E_right_currency_textChange(Control sender) {
 }
 
 void TForm1::CB_currenciesChange(Control) {
-    save_currency_table(current_record);
+    save_pair_on_show(*this);
     keeping_record_on_failure(*this, [&] {
         // An edit of the list's text picks no pair: the pair on show stays current.
         if (picked_entry_) {
@@ -322,7 +339,9 @@ void TForm1::CB_currenciesChange(Control) {
     });
     const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
     if (!right) {
-        refuse_too_large(TooLarge::result);
+        // The left amount stays across pairs: no right amount is left x the new factor.
+        right_currency_value = std::numeric_limits<double>::quiet_NaN();
+        refuse_too_large(TooLarge::pair_switch);
         return;
     }
     right_currency_value = *right;
@@ -330,8 +349,8 @@ void TForm1::CB_currenciesChange(Control) {
 }
 
 void TForm1::name_field_left() {
+    save_pair_on_show(*this);
     const std::int32_t remembered = current_record;
-    save_currency_table(current_record);
     keeping_record_on_failure(*this, [&] {
         fill_currency_list(*this);
         current_record = remembered;

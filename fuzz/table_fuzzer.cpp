@@ -83,10 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         quillet::record_count = static_cast<std::int32_t>(original.size());
-        quillet::save_currency_table(0);
+        quillet::save_currency_table({});
     } catch (const quillet::RecordError&) {
-        // A factor that is not a number or lies beyond a double, or a zero byte, is refused
-        // before anything is written: no other value is ever saved in the user's place.
+        // A factor that is not a number or lies beyond a double, a record cut short, or a zero
+        // byte, is refused before anything is written: no other value is ever saved in the
+        // user's place.
         require(contents(path) == input);
         return 0;
     }
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(quillet::factor_text(again[i].factor) == quillet::factor_text(original[i].factor));
     }
 
-    quillet::save_currency_table(0);
+    quillet::save_currency_table({});
     require(contents(path) == first_save);
     return 0;
 }

@@ -9,8 +9,8 @@ std::vector<std::string> split_command_line(std::string_view command_line) {
         return k < command_line.size() ? static_cast<unsigned char>(command_line[k]) : 0;
     };
     for (;;) {
-        while ((at(i) >= 1 && at(i) <= ' ') || (at(i) == '"' && at(i + 1) == '"')) {
-            i += at(i) == '"' ? 2 : 1;
+        while (at(i) >= 1 && at(i) <= ' ') {
+            ++i;
         }
         if (at(i) == 0) {
             return arguments;

@@ -8,6 +8,7 @@
 #                                        sanitizers, for the tests
 #   configure_fuzz DIR                   the fuzzing harnesses (clang), with both sanitizers
 #   configure_windows DIR [OPTION...]    the Windows program, cross-built with mingw-w64
+#   configure_arm64 DIR [OPTION...]      the Linux program for arm64, cross-built
 
 quillet_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -27,10 +28,20 @@ configure_fuzz() {
         -DQUILLET_BUILD_UI=OFF -DQUILLET_BUILD_TESTS=OFF
 }
 
-configure_windows() {
-    local dir=$1
-    shift
+# A build for another system, with the toolchain file of cmake/ that describes it.
+configure_cross() {
+    local toolchain=$1
+    local dir=$2
+    shift 2
     local source=${quillet_source:-$quillet_root}
-    cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/mingw-w64.cmake" \
+    cmake -S "$source" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/$toolchain" \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+}
+
+configure_windows() {
+    configure_cross mingw-w64.cmake "$@"
+}
+
+configure_arm64() {
+    configure_cross aarch64-linux-gnu.cmake "$@"
 }

@@ -11,8 +11,26 @@ test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libc
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis zip
                   xvfb xauth xdotool x11-utils osslsigncode openssl git)
 # What release.sh needs besides the build packages: the Debian package's dependencies
-# (dpkg-shlibdeps), the Windows cross build and its packing and signing, the source archive.
-release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip osslsigncode git)
+# (dpkg-shlibdeps), the Windows cross build and its packing and signing, the source archive,
+# the arm64 cross build (Debian's multiarch: the arm64 architecture is added first, see
+# add_architecture) and its check under qemu-user on Xvfb, and Debian's package checker.
+release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip osslsigncode git
+                  g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 qemu-user
+                  xvfb xauth xdotool x11-utils xclip imagemagick python3 lintian)
+
+# Lets apt install packages of another architecture (multiarch) beside the machine's own.
+add_architecture() {
+    local architecture=$1
+    if dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+        return 0
+    fi
+    echo "Adding the $architecture architecture to dpkg"
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo dpkg --add-architecture "$architecture"
+    else
+        dpkg --add-architecture "$architecture"
+    fi
+}
 
 install_missing() {
     local missing=()

@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Makes every download of a release from the commit checked out (HEAD), into dist/:
 #
-#   quillet_VERSION_amd64.deb        the Debian package
+#   quillet_VERSION_amd64.deb        the Debian package for x86-64
+#   quillet_VERSION_arm64.deb        the Debian package for 64-bit ARM, cross-built
 #   quillet-VERSION-setup.exe        the Windows installer
 #   quillet-VERSION-portable.zip     the Windows program as a portable zip
 #   quillet-VERSION.tar.gz           the source archive of the commit
-#   SHA256SUMS                       the SHA-256 checksums of the four
+#   SHA256SUMS                       the SHA-256 checksums of the five
 #
 # Everything is built from that source archive, unpacked in a folder of its own
 # (build-release/), not from the working tree: what is not committed is not released. Every
 # file gets the commit's date, so another build of the commit gives the same bytes
 # (scripts/reproducible.sh checks that).
+#
+# Before it lists them, it checks what it made: every program carries its protections
+# (tests/hardening/check_hardening.py), and the arm64 package, which no other test sees, is
+# clean to Debian's checker and its program works under qemu-user on Xvfb
+# (tests/package/test_emulated.py). Either failing fails the release.
 #
 # The Windows program, installer and uninstaller are signed when QUILLET_SIGN_CERT and
 # QUILLET_SIGN_KEY name a code-signing certificate and its private key (and, when needed,
@@ -35,6 +41,7 @@ umask 022
 
 source "$root/scripts/packages.sh"
 source "$root/scripts/builds.sh"
+add_architecture arm64
 install_missing "${build_packages[@]}" "${release_packages[@]}"
 
 if [ -n "${QUILLET_SIGN_CERT:-}" ] && [ -n "${QUILLET_SIGN_KEY:-}" ]; then
@@ -70,13 +77,34 @@ quillet_source="$source_dir" configure_linux "$work/linux" -DQUILLET_BUILD_TESTS
 cmake --build "$work/linux" -j"$jobs"
 (cd "$work/linux" && cpack -G DEB -B "$work/linux/package" >/dev/null)
 
+echo "=== Linux program and Debian package for arm64 (cross-built)"
+quillet_source="$source_dir" configure_arm64 "$work/arm64" -DQUILLET_BUILD_TESTS=OFF
+cmake --build "$work/arm64" -j"$jobs"
+(cd "$work/arm64" && cpack -G DEB -B "$work/arm64/package" >/dev/null)
+
 echo "=== Windows program, installer and portable zip ($signing)"
 quillet_source="$source_dir" configure_windows "$work/windows" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/windows" -j"$jobs" --target package_windows
 
+amd64_deb="$work/linux/package/quillet_${version}_amd64.deb"
+arm64_deb="$work/arm64/package/quillet_${version}_arm64.deb"
+echo "=== checking the programs' protections"
+dpkg-deb -x "$amd64_deb" "$work/linux/unpacked"
+dpkg-deb -x "$arm64_deb" "$work/arm64/unpacked"
+# Each packed copy is stripped; it is checked with the build's program it was made from.
+python3 "$source_dir/tests/hardening/check_hardening.py" --source "$source_dir" \
+    --objdump x86_64-w64-mingw32-objdump \
+    "$work/linux/quillet" "$work/linux/unpacked/usr/lib/quillet/quillet" \
+    "$work/arm64/quillet" "$work/arm64/unpacked/usr/lib/quillet/quillet" \
+    "$work/windows/quillet.exe" "$work/windows/package/Quillet/quillet.exe"
+echo "=== checking the arm64 package: Debian's checker, and its program under qemu-user"
+(cd "$source_dir/tests/package" &&
+ QUILLET_DEB="$arm64_deb" QUILLET_E2E_OUTPUT="$work/arm64/e2e" PYTHONDONTWRITEBYTECODE=1 \
+     python3 -m unittest -v test_emulated)
+
 rm -rf "$dist"
 mkdir -p "$dist"
-cp "$work/linux/package/quillet_${version}_amd64.deb" \
+cp "$amd64_deb" "$arm64_deb" \
    "$work/windows/$name-setup.exe" "$work/windows/$name-portable.zip" \
    "$work/$name.tar.gz" "$dist/"
 (cd "$dist" && LC_ALL=C sha256sum -- * > SHA256SUMS)

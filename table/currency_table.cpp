@@ -34,13 +34,23 @@ namespace {
 // a save would write.
 constexpr std::size_t longest_record = 3 * (short_text_limit + 2) + 23 + 2;
 
-constexpr std::string_view read_caption = "  Check while file read procedure";
-constexpr std::string_view write_caption = "  Check while file write procedure";
+void make_current(const CurrencyPair& pair) {
+    left_currency_text = pair.left_name;
+    right_currency_text = pair.right_name;
+    conversie_factor = pair.factor;
+}
 
-void make_current(const CurrencyRecord& record) {
-    left_currency_text = record.left_name;
-    right_currency_text = record.right_name;
-    conversie_factor = record.factor;
+CurrencyPair current_pair() {
+    return {left_currency_text, right_currency_text, conversie_factor};
+}
+
+// The three lines a save writes for a pair.
+std::string written_lines(const CurrencyPair& pair) {
+    std::string lines;
+    append_line(lines, pair.left_name);
+    append_line(lines, pair.right_name);
+    append_line(lines, factor_text(pair.factor));
+    return lines;
 }
 
 void create_default_table() {
@@ -95,6 +105,36 @@ bool vanished(std::string_view number, double value) {
     return number.substr(0, exponent).find_first_of("123456789") != std::string_view::npos;
 }
 
+// A pair in a message: "DEM <--> EUR, factor 0.511291881196218".
+std::string shown_pair(const CurrencyPair& pair) {
+    return shown_text(pair.left_name) + " <--> " + shown_text(pair.right_name) + ", factor " +
+           short_factor_text(pair.factor);
+}
+
+// Where the file holds the pair shown now: at its place, or else at the one other place that
+// holds it (pairs inserted or removed before it). 0 when it holds it nowhere, or more than once
+// and not at its place: which of them is the user's cannot be told.
+std::int32_t place_now(const std::vector<CurrencyRecord>& records, const ShownPair& shown) {
+    const auto count = static_cast<std::int32_t>(records.size());
+    if (shown.place <= 0) {
+        return 0;
+    }
+    if (shown.place <= count &&
+        same_pair(records[static_cast<std::size_t>(shown.place - 1)], shown.pair)) {
+        return shown.place;
+    }
+    std::int32_t found = 0;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        if (same_pair(records[static_cast<std::size_t>(i - 1)], shown.pair)) {
+            if (found != 0) {
+                return 0;
+            }
+            found = i;
+        }
+    }
+    return found;
+}
+
 // Reads records from the start of the file as start-up counts them: the end-of-data test
 // comes after each whole record, and blank lines after the last record are no record.
 // Stops one past the limit, which is enough to refuse, so a huge file cannot keep us reading.
@@ -115,8 +155,16 @@ RecordError::RecordError(std::string class_name, std::string problem, std::strin
       problem_(std::move(problem)),
       file_name_(std::move(file_name)) {}
 
+bool same_pair(const CurrencyPair& a, const CurrencyPair& b) {
+    return written_lines(a) == written_lines(b);
+}
+
 CurrencyRecord read_record(TextReader& file, std::string_view file_name, std::int32_t number) {
     CurrencyRecord record;
+    // Blank lines with nothing after them are no record: the data has ended.
+    if (file.at_end_of_records()) {
+        return record;
+    }
     record.first_line = file.read_line();
     record.left_name = file.read_line();
     record.right_name = file.read_line();
@@ -126,20 +174,26 @@ CurrencyRecord read_record(TextReader& file, std::string_view file_name, std::in
                            "Record " + std::to_string(number) + " holds a zero byte: not text",
                            file_name);
     }
-    if (!text.empty()) {
-        const ParsedNumber parsed = parse_number(text);
-        // Whatever value the program took instead (the digits before the text broke, 0, an
-        // infinity) would be written over the user's factor at the next save.
-        if (parsed.error_position != 0) {
-            raise_record_error("FactorSyntaxError", factor_problem(text, number, "is not a number"),
-                               file_name);
-        }
-        if (std::isinf(parsed.value) || vanished(text, parsed.value)) {
-            raise_record_error("FactorRangeError", factor_problem(text, number, "is out of range"),
-                               file_name);
-        }
-        record.factor = parsed.value;
+    // The data ended before the factor: the names it lacks would read as empty and the factor
+    // as 0, and the next save would write them as the user's.
+    if (text.empty()) {
+        raise_record_error(
+            "RecordCutShortError",
+            "Record " + std::to_string(number) + " is cut short: the file ends before its factor",
+            file_name);
     }
+    const ParsedNumber parsed = parse_number(text);
+    // Whatever value the program took instead (the digits before the text broke, 0, an
+    // infinity) would be written over the user's factor at the next save.
+    if (parsed.error_position != 0) {
+        raise_record_error("FactorSyntaxError", factor_problem(text, number, "is not a number"),
+                           file_name);
+    }
+    if (std::isinf(parsed.value) || vanished(text, parsed.value)) {
+        raise_record_error("FactorRangeError", factor_problem(text, number, "is out of range"),
+                           file_name);
+    }
+    record.factor = parsed.value;
     return record;
 }
 
@@ -160,7 +214,7 @@ void load_currency_table() {
             records = read_records(file);
         } catch (const RecordError& error) {
             file.close();
-            halt_with({std::string(read_caption), error.problem(), config_file_name, false});
+            halt_with({std::string(read_check_caption), error.problem(), config_file_name, false});
         }
         guarded_close(file, config_file_name, true);
         record_count = static_cast<std::int32_t>(records.size());
@@ -187,9 +241,20 @@ void read_currency_record(std::int32_t n) {
     }
 }
 
-void save_currency_table(std::int32_t index) {
+std::vector<CurrencyRecord> read_currency_records(std::int32_t count) {
+    TextReader file;
+    guarded_reset(file, config_file_name, true);
+    std::vector<CurrencyRecord> records;
+    for (std::int32_t i = 1; i <= count; ++i) {
+        records.push_back(read_record(file, config_file_name, i));
+    }
+    guarded_close(file, config_file_name, true);
+    return records;
+}
+
+ShownPair save_currency_table(const ShownPair& shown) {
     if (halting()) {
-        return;
+        return shown;
     }
     TextReader in;
     guarded_reset(in, config_file_name, true);
@@ -199,20 +264,26 @@ void save_currency_table(std::int32_t index) {
         guarded_close(in, config_file_name, true);
     }
     const auto count = static_cast<std::int32_t>(records.size());
-    // Another program may have changed the table since it was read. Every record it holds now
-    // is written back; but a pair has no other place than its own, and a record cut off to
-    // keep to the limit would be lost, so such a table is left as it is.
+    // Another program, or another window, may have changed the table since this window read
+    // it. Every record it holds now is written back: a record cut off to keep to the limit
+    // would be lost, so such a table is left as it is.
     if (count > table_limit) {
         in.close();
-        halt_with({std::string(write_caption), "  To many currencies in configfile",
+        halt_with({std::string(write_check_caption), "  To many currencies in configfile",
                    config_file_name, false});
     }
-    if (index > count) {
+    // Of the pair on show only what the user changed is written, and only over the pair that
+    // was shown: wherever else it went, writing it there would destroy another pair or another
+    // edit, so the user is told instead.
+    const CurrencyPair edited = current_pair();
+    const bool changed = shown.place > 0 && !same_pair(edited, shown.pair);
+    const std::int32_t place = place_now(records, shown);
+    if (changed && place == 0) {
         in.close();
-        halt_with({std::string(write_caption),
-                   "Pair " + std::to_string(index) + " is no longer in the file, which now holds " +
-                       std::to_string(count) + (count == 1 ? " pair" : " pairs") +
-                       ": nothing was saved",
+        halt_with({std::string(write_check_caption),
+                   "Pair " + std::to_string(shown.place) + " (" + shown_pair(shown.pair) +
+                       ") has changed in the file since it was shown: " + shown_pair(edited) +
+                       " was not saved",
                    config_file_name, false});
     }
 
@@ -220,30 +291,24 @@ void save_currency_table(std::int32_t index) {
     for (std::int32_t i = 1; i <= count; ++i) {
         const CurrencyRecord& stored = records[static_cast<std::size_t>(i - 1)];
         append_line(content, stored.first_line);
-        if (i == index) {
-            append_line(content, left_currency_text);
-            append_line(content, right_currency_text);
-            append_line(content, factor_text(conversie_factor));
-        } else {
-            append_line(content, stored.left_name);
-            append_line(content, stored.right_name);
-            append_line(content, factor_text(stored.factor));
-        }
+        content += written_lines(changed && i == place ? edited : stored);
     }
     record_count = count;
+    const ShownPair now{place != 0 ? place : shown.place, changed ? edited : shown.pair};
     const bool unchanged = in.holds_exactly(content);
     guarded_close(in, config_file_name, true);
     if (unchanged) {
         // Writing the same bytes again would ask for write access and a flush to disk for
         // nothing: a table that may only be read can still be browsed, and picking another
         // pair costs no disk access beyond the reading.
-        return;
+        return now;
     }
 
     TextWriter out;
     guarded_rewrite(out, config_file_name, true);
     out.write(content);
     guarded_close(out, config_file_name, true);
+    return now;
 }
 
 }  // namespace quillet

@@ -1,6 +1,8 @@
 #include "table/factor_text.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 
 #include "table/decimal.h"
@@ -48,6 +50,33 @@ std::string factor_text(double factor) {
     }
     text.append(exponent_text(number.exponent));
     return text;
+}
+
+std::string short_factor_text(double factor) {
+    const std::string written = factor_text(factor);
+    if (!std::isfinite(factor)) {
+        return written.substr(written.find_first_not_of(' '));
+    }
+    // " d.dddddddddddddddE+xxxx": the digits without the point, and the exponent.
+    std::string digits = written.substr(1, 1) + written.substr(3, significant_digits - 1);
+    digits.erase(std::max<std::size_t>(digits.find_last_not_of('0') + 1, 1));
+    const int exponent = std::atoi(written.c_str() + 18);
+    std::string text = written[0] == '-' ? "-" : "";
+    if (exponent < -6 || exponent >= 15) {
+        text += digits.substr(0, 1);
+        if (digits.size() > 1) {
+            text += "." + digits.substr(1);
+        }
+        return text + written.substr(17, 2) + std::to_string(std::abs(exponent));
+    }
+    if (exponent < 0) {
+        return text + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    }
+    const auto whole = static_cast<std::size_t>(exponent + 1);
+    if (digits.size() <= whole) {
+        return text + digits + std::string(whole - digits.size(), '0');
+    }
+    return text + digits.substr(0, whole) + "." + digits.substr(whole);
 }
 
 }  // namespace quillet

@@ -4,6 +4,7 @@
 
 #include "converter/form1_definition.h"
 #include "converter/name_field.h"
+#include "win32/field_length.h"
 #include "win32/texts.h"
 
 namespace quillet::win32 {
@@ -25,6 +26,11 @@ Form1Window::Form1Window()
     }
     create();
     list_ = control(Control::CB_currencies);
+    COMBOBOXINFO list{};
+    list.cbSize = sizeof list;
+    if (::GetComboBoxInfo(list_, &list)) {
+        list_edit_ = list.hwndItem;
+    }
     kept_focus_ = control(form().active_control);
 }
 
@@ -217,7 +223,7 @@ void Form1Window::command(int code, HWND from) {
     }
     const Control control = control_of(from);
     if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
-        if (is_name_field(control) && keep_storable(from)) {
+        if (change_passed_over(from) || (is_name_field(control) && keep_storable(from))) {
             return;
         }
         report({.kind = WindowEvent::Kind::changed, .control = control});
@@ -237,7 +243,9 @@ void Form1Window::command(int code, HWND from) {
     }
     switch (code) {
         case CBN_EDITCHANGE:
-            report({.kind = WindowEvent::Kind::list_text_edited});
+            if (!change_passed_over(list_edit_)) {
+                report({.kind = WindowEvent::Kind::list_text_edited});
+            }
             break;
         case CBN_DROPDOWN:
             pick_cancelled_ = false;

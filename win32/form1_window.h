@@ -61,7 +61,8 @@ class Form1Window : public FormWindow, public ConverterWindow {
 
     // The handlers' name of each control, by declaration index.
     std::vector<Control> controls_;
-    HWND list_ = nullptr;  // the list of pairs
+    HWND list_ = nullptr;       // the list of pairs
+    HWND list_edit_ = nullptr;  // its text part
     // The control that had the focus when the window was last deactivated: a box that opens
     // takes the focus away, and it comes back here when the window is active again.
     HWND kept_focus_ = nullptr;

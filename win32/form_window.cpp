@@ -6,6 +6,7 @@
 
 #include "win32/accessible_name.h"
 #include "win32/dpi.h"
+#include "win32/field_length.h"
 #include "win32/texts.h"
 
 namespace quillet::win32 {
@@ -125,22 +126,25 @@ RECT work_area(HWND window) {
     return about.rcWork;
 }
 
-// Answers a screen reader with the control's name, and keeps the whole text of an edit field
-// from being selected on entry where its definition says so.
-LRESULT control_procedure(HWND control, UINT message, WPARAM w, LPARAM l, WNDPROC original,
-                          void* data) {
-    const auto& entry = *static_cast<const ControlDefinition*>(data);
+}  // namespace
+
+LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPARAM l,
+                                      WNDPROC original, void* data) {
+    const Part& part = *static_cast<const Part*>(data);
     LRESULT answer = 0;
+    const bool field = part.entry->kind == ControlKind::edit || control == part.item;
+    if (field && keep_within_limit(control, message, w, l, original, answer)) {
+        return answer;
+    }
     if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
         return answer;
     }
-    if (message == WM_GETDLGCODE && entry.kind == ControlKind::edit && !entry.select_on_entry) {
+    if (message == WM_GETDLGCODE && part.entry->kind == ControlKind::edit &&
+        !part.entry->select_on_entry) {
         return ::CallWindowProcW(original, control, message, w, l) & ~DLGC_HASSETSEL;
     }
     return ::CallWindowProcW(original, control, message, w, l);
 }
-
-}  // namespace
 
 int control_id(const FormDefinition& form, std::string_view name) {
     return first_control_id + static_cast<int>(form.index_of(form.control(name)));
@@ -269,7 +273,11 @@ void FormWindow::create(Part& part) {
         scaled(at.height, dpi_), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
         ::GetModuleHandleW(nullptr), nullptr);
     if (entry.kind == ControlKind::edit) {
-        ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
+        if (entry.max_length > 0) {
+            ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
+        } else {
+            limit_length(part.window);
+        }
     }
     if (entry.kind == ControlKind::combo_box) {
         COMBOBOXINFO inside{};
@@ -278,17 +286,20 @@ void FormWindow::create(Part& part) {
             part.item = inside.hwndItem;
             part.list = inside.hwndList;
         }
+        limit_list_length(part.window);
     }
+    // The control and a list's text part: each answers screen readers with the control's
+    // name, and an edit field (the text part among them) keeps its length.
+    part.accessible_name = from_utf8(entry.accessible_name);
     const bool keeps_selection = entry.kind == ControlKind::edit && !entry.select_on_entry;
-    if (!entry.accessible_name.empty() || keeps_selection) {
-        part.accessible_name = from_utf8(entry.accessible_name);
-        for (const HWND named : {part.window, part.item}) {
-            if (named != nullptr) {
-                subclass(named, control_procedure, const_cast<ControlDefinition*>(&entry));
-                if (!part.accessible_name.empty()) {
-                    set_accessible_name(named, part.accessible_name.c_str());
-                }
-            }
+    for (const HWND window : {part.window, part.item}) {
+        const bool field = entry.kind == ControlKind::edit || window == part.item;
+        if (window == nullptr || !(field || keeps_selection || !part.accessible_name.empty())) {
+            continue;
+        }
+        subclass(window, control_procedure, &part);
+        if (!part.accessible_name.empty()) {
+            set_accessible_name(window, part.accessible_name.c_str());
         }
     }
 }

@@ -91,6 +91,9 @@ class FormWindow : public WindowObject {
     struct Part;
 
     LRESULT on_message(HWND window, UINT message, WPARAM w, LPARAM l) final;
+    // Put in front of the controls' own procedures (subclass), with their part.
+    static LRESULT control_procedure(HWND control, UINT message, WPARAM w, LPARAM l,
+                                     WNDPROC original, void* data);
     void lay_out(UINT dpi) override;
     void create(Part& part);
     const Part* part_of(HWND window) const;

@@ -54,8 +54,10 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Quillet deve
 !include MUI2.nsh
 
 Page custom InstallModePage InstallModePageLeave
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE un.ConfirmPageLeave
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
@@ -68,6 +70,18 @@ Var ModeGiven
 Var FolderGiven
 Var JustMeButton
 Var EveryoneButton
+; 1 while Quillet is running (CheckRunning).
+Var Running
+
+; quillet.exe marks itself running with a mutex of this name, in the global namespace or else
+; in its session's (win32/main.cpp), from its start until it ends, however it ends. Replacing
+; or removing its files under it would leave a half installation: an old program beside a new
+; user guide it refuses, or a program with no uninstall entry left to remove it. So an update
+; and an uninstall wait until it is closed, and without pages they end with this code,
+; changing nothing.
+!define RUNNING_MARK "Quillet.Running"
+!define EXIT_RUNNING 3
+!define RUNNING_TEXT "Quillet is running. Close every Quillet window, then choose Retry."
 
 ; ---------------------------------------------------------------- both modes
 ; Installer and uninstaller each get these functions (the uninstaller's with "un.").
@@ -169,6 +183,52 @@ Function ${un}Elevate
     Quit
 FunctionEnd
 
+; Sets $Running to 1 when a Quillet program runs, else 0. The mark of a copy another user
+; runs exists but may not be opened: access denied (error 5) counts as running too.
+Function ${un}CheckRunning
+    Push $0
+    Push $1
+    StrCpy $Running 0
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Global\${RUNNING_MARK}") p .r0 ?e'
+    Pop $1
+    ${If} $0 P<> 0
+    ${OrIf} $1 = 5
+        StrCpy $Running 1
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "Local\${RUNNING_MARK}") p .r0 ?e'
+    Pop $1
+    ${If} $0 P<> 0
+    ${OrIf} $1 = 5
+        StrCpy $Running 1
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    Pop $1
+    Pop $0
+FunctionEnd
+
+; For a page's Next: while Quillet runs, asks the user to close it and retry. Returns with
+; $Running = 1 when the user cancels, so that the page stays.
+Function ${un}AskUntilClosed
+    ${Do}
+        Call ${un}CheckRunning
+        ${If} $Running = 0
+            Return
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "${RUNNING_TEXT}" IDRETRY +2
+        Return
+    ${Loop}
+FunctionEnd
+
+; Without pages: ends with EXIT_RUNNING, having changed nothing, while Quillet runs.
+Function ${un}QuitWhileRunning
+    Call ${un}CheckRunning
+    ${If} $Running = 1
+        SetErrorLevel ${EXIT_RUNNING}
+        Quit
+    ${EndIf}
+FunctionEnd
+
 !macroend
 !insertmacro MODE_FUNCTIONS ""
 !insertmacro MODE_FUNCTIONS "un."
@@ -233,6 +293,11 @@ Function .onInit
     ${EndIf}
     Call UseMode
     Call ChooseFolder
+    ; An update without pages; with pages, the folder page asks.
+    ${If} ${Silent}
+    ${AndIf} ${FileExists} "$INSTDIR\quillet.exe"
+        Call QuitWhileRunning
+    ${EndIf}
 FunctionEnd
 
 ; The first page: for whom to install, unless the command line said.
@@ -292,8 +357,27 @@ Function InstallModePageLeave
     Call ChooseFolder
 FunctionEnd
 
+; Install on the folder page: an update waits until Quillet is closed.
+Function FolderPageLeave
+    ${If} ${FileExists} "$INSTDIR\quillet.exe"
+        Call AskUntilClosed
+        ${If} $Running = 1
+            Abort
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
 Section "Quillet"
     SetOutPath "$INSTDIR"
+    ; The old program goes first, and nothing is changed when it cannot: Quillet started since
+    ; the question above, or another program holds the file.
+  replace_program:
+    Delete "$INSTDIR\quillet.exe"
+    ${If} ${FileExists} "$INSTDIR\quillet.exe"
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$INSTDIR\quillet.exe cannot be replaced: Quillet is running, or another program holds the file. Close it, then choose Retry." /SD IDCANCEL IDRETRY replace_program
+        SetErrorLevel ${EXIT_RUNNING}
+        Quit
+    ${EndIf}
     File "${STAGE}\quillet.exe"
     File "${STAGE}\quillet.doc"
     File "${STAGE}\quillet.ico"
@@ -343,12 +427,32 @@ Function un.onInit
         StrCpy $AllUsers 0
     ${EndIf}
     Call un.UseMode
+    ; With pages, the confirmation page asks.
+    ${If} ${Silent}
+        Call un.QuitWhileRunning
+    ${EndIf}
+FunctionEnd
+
+; Uninstall on the confirmation page: it waits until Quillet is closed.
+Function un.ConfirmPageLeave
+    Call un.AskUntilClosed
+    ${If} $Running = 1
+        Abort
+    ${EndIf}
 FunctionEnd
 
 Section "Uninstall"
-    ; Only what the installer put there goes: the user's tables, wherever they are, stay.
-    Delete "$SMPROGRAMS\Quillet.lnk"
+    ; Only what the installer put there goes: the user's tables, wherever they are, stay. The
+    ; program goes first, and nothing else when it cannot: Quillet started since the question
+    ; above, or another program holds the file.
+  remove_program:
     Delete "$INSTDIR\quillet.exe"
+    ${If} ${FileExists} "$INSTDIR\quillet.exe"
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$INSTDIR\quillet.exe cannot be removed: Quillet is running, or another program holds the file. Close it, then choose Retry." /SD IDCANCEL IDRETRY remove_program
+        SetErrorLevel ${EXIT_RUNNING}
+        Quit
+    ${EndIf}
+    Delete "$SMPROGRAMS\Quillet.lnk"
     Delete "$INSTDIR\quillet.doc"
     Delete "$INSTDIR\quillet.ico"
     Delete "$INSTDIR\LICENSE"

@@ -23,12 +23,16 @@ TEST(ShellCommandLineTest, FirstArgumentIsTheTableUnlessItIsAnOption) {
         {{"quillet", "-reverse"}, ShellRequest::run, {"quillet", "-reverse"}},
         {{"quillet", "-platform", "offscreen"}, ShellRequest::run, {"quillet", "-platform"}},
         {{"quillet", "--help"}, ShellRequest::help, {}},
-        {{"quillet", "", "--version", "x"}, ShellRequest::version, {}},
+        // An empty first argument is the table's path, which the program refuses: a script
+        // whose table variable is empty must not get the default table.
+        {{"quillet", ""}, ShellRequest::run, {"quillet", ""}},
+        {{"quillet", "", "--version", "x"}, ShellRequest::run, {"quillet", ""}},
+        {{"quillet", "--", ""}, ShellRequest::run, {"quillet", ""}},
         // Options count only first: later they are ignored like any further argument.
         {{"quillet", "rates.cfg", "--help"}, ShellRequest::run, {"quillet", "rates.cfg"}},
         // After -- the next argument is the path, whatever it looks like.
         {{"quillet", "--", "--help"}, ShellRequest::run, {"quillet", "--help"}},
-        {{"quillet", "--", "", "--"}, ShellRequest::run, {"quillet", "--"}},
+        {{"quillet", "--", "--", ""}, ShellRequest::run, {"quillet", "--"}},
         {{"quillet", "--"}, ShellRequest::run, {"quillet"}},
         // Anything else that looks like an option is still a path.
         {{"quillet", "--helpful"}, ShellRequest::run, {"quillet", "--helpful"}},

@@ -243,17 +243,45 @@ TEST(HandlersTest, NumbersTooLargeAreRefused) {
     }
 }
 
-TEST(HandlersTest, PairWhoseProductOverflowsIsShownWithTheAmountsKept) {
-    Converter converter(record("EUR", "USD", "2") + record("BIG", "HUGE", "1e300"));
-    converter.window.paste(left_amount, "1e10");
+TEST(HandlersTest, PairWhoseProductOverflowsShowsNoRightAmount) {
+    // The left amount stays across pairs; with the next pair's factor it converts to more
+    // than a double holds. No number the right field could show is left x factor.
+    Converter converter(record("EUR", "USD", "0.5") + record("BIG", "HUGE", "150.25"));
+    converter.window.paste(left_amount, std::string(307, '9'));
+    const double left = left_currency_value;
+    // Behind the warning, too.
+    converter.window.while_warning = [&] {
+        EXPECT_EQ(converter.shown(right_amount), " error");
+        EXPECT_EQ(converter.shown(factor_field), "150.250");
+    };
     converter.window.pick(1);
+    converter.window.while_warning = nullptr;
     EXPECT_EQ(converter.window.warnings,
-              std::vector<std::string>{"The result of the conversion is too large. "
-                                       "The amounts keep their previous values."});
+              std::vector<std::string>{"The result of the conversion is too large: "
+                                       "the right amount cannot be shown."});
     EXPECT_EQ(current_record, 2);
     EXPECT_EQ(converter.shown(left_name), "BIG");
-    EXPECT_EQ(left_currency_value, 1e10);
-    EXPECT_EQ(right_currency_value, 0.0);
+    EXPECT_EQ(converter.shown(factor_field), "150.250");
+    EXPECT_EQ(left_currency_value, left);
+    EXPECT_EQ(converter.shown(left_amount), amount_text(left));
+    EXPECT_EQ(converter.shown(right_amount), " error");
+
+    // Every later redisplay says the same, until a conversion can be made again.
+    converter.window.move_focus(left_name);
+    converter.window.move_focus(right_name);
+    EXPECT_EQ(converter.shown(right_amount), " error");
+    converter.window.paste(factor_field, "1e999");
+    EXPECT_EQ(converter.shown(right_amount), " error");
+    converter.window.paste(factor_field, "200");
+    EXPECT_EQ(converter.shown(right_amount), " error");
+    EXPECT_EQ(converter.shown(factor_field), "150.250");
+    EXPECT_EQ(converter.window.warnings.size(), 3u);
+    converter.window.paste(factor_field, "0.5");
+    EXPECT_EQ(converter.shown(right_amount), amount_text(left * 0.5));
+    converter.window.paste(factor_field, "150.25");
+    EXPECT_EQ(converter.shown(right_amount), amount_text(left * 0.5));
+    converter.window.type(left_amount, "2");
+    EXPECT_EQ(converter.shown(right_amount), "    1.000");
 }
 
 TEST(HandlersTest, FactorBeyondRangeInTheFileStopsTheHandler) {
@@ -277,14 +305,15 @@ TEST(HandlersTest, FactorBeyondRangeInTheFileStopsTheHandler) {
 
 TEST(HandlersTest, FailedRefillPutsTheRecordBack) {
     Converter converter(pair_with_factor("2") + record("CHF", "SEK", "5"));
+    converter.window.pick(1);
     converter.window.type(factor_field, "7");
-    converter.window.type(left_name, "Euro");
-    // Another program breaks the last record between our save and the refill's reading of it.
-    // The refill has shown the second pair by then.
-    const std::string broken = record("Euro", "USD", factor_text(7)) +
-                               record("GBP", "JPY", factor_text(3)) + record("CHF", "SEK", "1e999");
+    converter.window.type(left_name, "Pound");
+    // Another program breaks the first record between the refill's reading and the reading of
+    // the pair on show again. The refill has shown the last pair by then.
+    const std::string broken = record("EUR", "USD", "1e999") +
+                               record("Pound", "JPY", factor_text(7)) + record("CHF", "SEK", "5");
     converter.window.on_program_write = [&](Control) {
-        if (left_currency_text == "GBP" && converter.table() != broken) {
+        if (left_currency_text == "CHF" && converter.table() != broken) {
             converter.write_table(broken);
         }
     };
@@ -293,14 +322,267 @@ TEST(HandlersTest, FailedRefillPutsTheRecordBack) {
 
     ASSERT_EQ(converter.error_reports.size(), 1u);
     // The pair on show is what it was before the exit, in memory and in the window, so a
-    // later save writes it where it belongs rather than the second pair's names over it.
-    EXPECT_EQ(current_record, 1);
-    EXPECT_EQ(left_currency_text, "Euro");
-    EXPECT_EQ(right_currency_text, "USD");
+    // later save writes it where it belongs rather than the last pair's names over it.
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(left_currency_text, "Pound");
+    EXPECT_EQ(right_currency_text, "JPY");
     EXPECT_EQ(conversie_factor, 7.0);
-    EXPECT_EQ(converter.shown(left_name), "Euro");
-    EXPECT_EQ(converter.shown(right_name), "USD");
+    EXPECT_EQ(converter.shown(left_name), "Pound");
+    EXPECT_EQ(converter.shown(right_name), "JPY");
     EXPECT_EQ(converter.shown(factor_field), "7.00000");
+    EXPECT_EQ(converter.form->shown_pair().place, 2);
+    EXPECT_EQ(converter.form->shown_pair().pair.left_name, "Pound");
+}
+
+// ---------------------------------------------------------------- saves and other writers
+
+// A second program on the same table: its own window, record on show and table size. Only one
+// of the two runs at a time: run() swaps its process-wide state in for one step.
+class SecondProgram {
+  public:
+    SecondProgram() {
+        run([&] {
+            form = std::make_unique<TForm1>(window);
+            show_currency_table();
+        });
+    }
+    ~SecondProgram() {
+        run([&] { form.reset(); });
+    }
+    SecondProgram(const SecondProgram&) = delete;
+    SecondProgram& operator=(const SecondProgram&) = delete;
+
+    template <typename Step>
+    void run(Step step) {
+        swap();
+        step();
+        swap();
+    }
+
+    FakeWindow window;
+    std::unique_ptr<TForm1> form;
+
+  private:
+    void swap() {
+        std::swap(left_currency_text, left_name_);
+        std::swap(right_currency_text, right_name_);
+        std::swap(conversie_factor, factor_);
+        std::swap(left_currency_value, left_value_);
+        std::swap(right_currency_value, right_value_);
+        std::swap(current_record, record_);
+        std::swap(record_count, count_);
+        std::swap(Form1, form1_);
+    }
+
+    std::string left_name_;
+    std::string right_name_;
+    double factor_ = 0;
+    double left_value_ = 0;
+    double right_value_ = 0;
+    std::int32_t record_ = 0;
+    std::int32_t count_ = 0;
+    TForm1* form1_ = nullptr;
+};
+
+// Each way the window saves, with nothing typed since the pair was shown.
+struct SaveCase {
+    const char* name;
+    std::function<void(FakeWindow&)> save;
+};
+
+const SaveCase saves[] = {
+    {"Alt+X", [](FakeWindow& w) { w.press(key_x, {.alt = true}); }},
+    {"close box", [](FakeWindow& w) { EXPECT_TRUE(w.close()); }},
+    {"pick", [](FakeWindow& w) { w.pick(1); }},
+    {"list text edited", [](FakeWindow& w) { w.edit_list_text("x"); }},
+    {"name field left",
+     [](FakeWindow& w) {
+         w.move_focus(left_name);
+         w.move_focus(right_name);
+     }},
+};
+
+TEST(HandlersTest, AnotherProgramsEditIsKeptWhenNothingWasTyped) {
+    const std::string others = record("GBP", "JPY", "3");
+    for (const SaveCase& c : saves) {
+        SCOPED_TRACE(c.name);
+        Converter converter(record("DEM", "EUR", "0.511291881196218") + others);
+        converter.write_table(record("DEM", "EUR", "0.6") + others);
+        c.save(converter.window);
+        EXPECT_EQ(converter.table(),
+                  record("DEM", "EUR", factor_text(0.6)) + record("GBP", "JPY", factor_text(3)));
+        EXPECT_TRUE(converter.check_dialog.messages.empty());
+    }
+}
+
+TEST(HandlersTest, PairMovedByAnotherProgramIsSavedWhereItIsNow) {
+    const std::string a_b = record("A", "B", factor_text(1));
+    const std::string dem = record("DEM", "EUR", factor_text(0.5));
+    const std::string eur_chf = record("EUR", "CHF", factor_text(2));
+    const std::string inserted = record("NEW", "ONE", factor_text(4));
+    struct Case {
+        const char* name;
+        std::string now;  // what another program left, with DEM/EUR (pair 2 on show) moved
+        std::int32_t place;
+    };
+    const Case cases[] = {
+        {"pair inserted before", a_b + inserted + dem + eur_chf, 3},
+        {"pair removed before", dem + eur_chf, 1},
+        {"pairs swapped", dem + a_b + eur_chf, 1},
+    };
+    for (const Case& c : cases) {
+        for (const bool edited : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (edited ? ", factor edited" : ", nothing typed"));
+            Converter converter(a_b + dem + eur_chf);
+            converter.window.pick(1);
+            converter.write_table(c.now);
+            if (edited) {
+                converter.window.type(factor_field, "0,75");
+            }
+            // Leaving a name field saves, refills the list and shows the pair again.
+            converter.window.move_focus(left_name);
+            converter.window.move_focus(right_name);
+            std::string expected = c.now;
+            if (edited) {
+                const auto at = expected.find(dem);
+                expected.replace(at, dem.size(), record("DEM", "EUR", factor_text(0.75)));
+            }
+            EXPECT_EQ(converter.table(), expected);
+            // The window follows the pair to its new place.
+            EXPECT_EQ(current_record, c.place);
+            EXPECT_EQ(converter.shown(left_name), "DEM");
+            EXPECT_EQ(converter.shown(factor_field), edited ? "0.75000" : "0.50000");
+            converter.window.press(key_x, {.alt = true});
+            EXPECT_EQ(converter.table(), expected);
+            EXPECT_TRUE(converter.check_dialog.messages.empty());
+        }
+    }
+}
+
+TEST(HandlersTest, PairRemovedByAnotherProgramWhileNothingWasTyped) {
+    const std::string a_b = record("A", "B", factor_text(1));
+    const std::string dem = record("DEM", "EUR", factor_text(0.5));
+    for (const int picked : {0, 1}) {
+        SCOPED_TRACE(picked);
+        Converter converter(a_b + dem);
+        converter.window.pick(picked);
+        converter.write_table(picked == 0 ? dem : a_b);
+        // Leaving a name field shows the pair that stands at the place now, or the last one.
+        converter.window.move_focus(left_name);
+        converter.window.move_focus(right_name);
+        EXPECT_EQ(converter.table(), picked == 0 ? dem : a_b);
+        EXPECT_EQ(current_record, 1);
+        EXPECT_EQ(converter.shown(left_name), picked == 0 ? "DEM" : "A");
+        // What is typed now goes over that pair.
+        converter.window.type(factor_field, "3");
+        converter.window.press(key_x, {.alt = true});
+        EXPECT_EQ(converter.table(), picked == 0 ? record("DEM", "EUR", factor_text(3))
+                                                 : record("A", "B", factor_text(3)));
+    }
+}
+
+TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
+    const std::string table = record("EUR", "USD", "2") + record("GBP", "JPY", "3");
+    {
+        // Both show pair 1. The second changes its factor and ends; the first, untouched,
+        // ends after it.
+        Converter first(table);
+        SecondProgram second;
+        second.run([&] {
+            second.window.type(factor_field, "2.5");
+            second.window.press(key_x, {.alt = true});
+        });
+        first.window.press(key_x, {.alt = true});
+        EXPECT_EQ(first.table(),
+                  record("EUR", "USD", factor_text(2.5)) + record("GBP", "JPY", factor_text(3)));
+    }
+    {
+        // Each edits a pair of its own; the one that saves last keeps the other's edit.
+        Converter first(table);
+        SecondProgram second;
+        second.run([&] {
+            second.window.pick(1);
+            second.window.type(left_name, "Pound");
+            second.window.move_focus(right_name);
+        });
+        first.window.type(right_name, "Dollar");
+        first.window.close();
+        second.run([&] { second.window.close(); });
+        EXPECT_EQ(first.table(),
+                  record("EUR", "Dollar", factor_text(2)) + record("Pound", "JPY", factor_text(3)));
+        // The first window's list did not show the new name, the second's did.
+        EXPECT_EQ(first.window.list[1], " GBP      <--> JPY          ");
+        EXPECT_EQ(second.window.list[1], " Pound    <--> JPY          ");
+    }
+}
+
+// The save that would write over another program's change is refused: the check dialog names
+// the pair, the values not saved and the file; the program ends with code 3, the file as the
+// other program left it.
+TEST(HandlersDeathTest, ChangedPairIsNotOverwritten) {
+    const std::string eur_usd = record("EUR", "USD", factor_text(2));
+    const std::string gbp_jpy = record("GBP", "JPY", factor_text(3));
+    struct Case {
+        const char* name;
+        std::string now;
+        const char* typed_name;  // typed as the left name; without one, 4 as the factor
+        std::string message;
+    };
+    const Case cases[] = {
+        {"factor changed", record("EUR", "USD", factor_text(2.5)) + gbp_jpy, nullptr,
+         "Pair 1 \\(EUR <--> USD, factor 2\\) has changed in the file since it was shown: "
+         "EUR <--> USD, factor 4 was not saved"},
+        {"pair removed", gbp_jpy, "Euro",
+         "Pair 1 \\(EUR <--> USD, factor 2\\) has changed in the file since it was shown: "
+         "Euro <--> USD, factor 2 was not saved"},
+        {"pair twice", gbp_jpy + eur_usd + eur_usd, nullptr,
+         "Pair 1 \\(EUR <--> USD, factor 2\\) has changed in the file since it was shown: "
+         "EUR <--> USD, factor 4 was not saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(eur_usd + gbp_jpy);
+        converter.write_table(c.now);
+        if (c.typed_name != nullptr) {
+            converter.window.type(left_name, c.typed_name);
+        } else {
+            converter.window.type(factor_field, "4");
+        }
+        EXPECT_EXIT(
+            {
+                set_check_presenter([](const CheckMessage& message) {
+                    std::fprintf(stderr, "%s\n%s\n%s\n", message.caption.c_str(),
+                                 message.message.c_str(), message.detail.c_str());
+                });
+                converter.window.press(key_x, {.alt = true});
+            },
+            testing::ExitedWithCode(3),
+            "^  Check while file write procedure\n" + c.message + "\n.*quillet\\.cfg\n$");
+        EXPECT_EQ(converter.table(), c.now);
+    }
+}
+
+TEST(HandlersDeathTest, SecondWindowsEditOfTheSamePairIsNotOverwritten) {
+    Converter first(record("EUR", "USD", "2") + record("GBP", "JPY", "3"));
+    SecondProgram second;
+    second.run([&] {
+        second.window.type(factor_field, "2.5");
+        second.window.close();
+    });
+    const std::string saved = first.table();
+    first.window.type(factor_field, "4");
+    EXPECT_EXIT(
+        {
+            set_check_presenter([](const CheckMessage& message) {
+                std::fprintf(stderr, "%s\n%s\n", message.caption.c_str(), message.message.c_str());
+            });
+            first.window.close();
+        },
+        testing::ExitedWithCode(3),
+        "^  Check while file write procedure\nPair 1 \\(EUR <--> USD, factor 2\\) has changed in "
+        "the file since it was shown: EUR <--> USD, factor 4 was not saved\n$");
+    EXPECT_EQ(first.table(), saved);
+    EXPECT_EQ(saved, record("EUR", "USD", factor_text(2.5)) + record("GBP", "JPY", factor_text(3)));
 }
 
 // What the front-ends deliver to the window while one of the program's boxes is up: the box's
@@ -318,9 +600,6 @@ void everything_a_box_lets_through(Converter& converter) {
 TEST(HandlersTest, NoHandlerRunsInsideABox) {
     const std::string table = pair_with_factor("2") + record("CHF", "SEK", "5");
     Converter converter(table);
-    converter.window.type(left_name, "ECU");
-    converter.window.move_focus(left_amount);
-    const std::string saved = converter.table();
     converter.window.type(left_name, "Euro");
 
     int boxes = 0;
@@ -332,12 +611,13 @@ TEST(HandlersTest, NoHandlerRunsInsideABox) {
         EXPECT_EQ(converter.window.quits, 0);
         EXPECT_EQ(current_record, 1);
     };
-    // The warning of a number too large.
+    // The warning of a number too large (leaving the name for it saves the table).
     converter.window.while_warning = inside;
     converter.window.paste(left_amount, "1e999");
+    const std::string saved = converter.table();
     // The report of a table another program broke.
     converter.window.move_focus(left_amount);
-    converter.write_table(record("ECU", "USD", factor_text(2)) + record("GBP", "JPY", "1e999"));
+    converter.write_table(record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", "1e999"));
     converter.while_error_report = inside;
     converter.window.pick(1);
     ASSERT_EQ(boxes, 2);
@@ -346,9 +626,10 @@ TEST(HandlersTest, NoHandlerRunsInsideABox) {
     converter.window.while_warning = nullptr;
     converter.while_error_report = nullptr;
     converter.write_table(saved);
+    converter.window.type(factor_field, "4");
     EXPECT_TRUE(converter.window.close());
     EXPECT_EQ(converter.window.quits, 1);
-    EXPECT_EQ(converter.table(), record("Euro", "USD", factor_text(2)) +
+    EXPECT_EQ(converter.table(), record("Euro", "USD", factor_text(4)) +
                                      record("GBP", "JPY", factor_text(3)) +
                                      record("CHF", "SEK", factor_text(5)));
 }
@@ -368,7 +649,7 @@ TEST(HandlersDeathTest, NothingIsSavedOnTheWayToExitCode3) {
         std::filesystem::remove(config_file_name);
         converter.write_table(table);
         everything_a_box_lets_through(converter);
-        save_currency_table(current_record);
+        save_pair_on_show(*converter.form);
         std::fprintf(stderr, "table %s\n", converter.table() == table ? "kept" : "changed");
     };
     EXPECT_EXIT(

@@ -63,6 +63,30 @@ class Conversion(QuilletTestCase):
         self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE])
 
 
+class Overflow(QuilletTestCase):
+    """After a conversion too large for the program, no number that is not left x factor."""
+
+    def test_pair_switch_that_overflows_shows_error(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("rates", "EUR", "USD", "0.5") + record("big", "BIG", "HUGE",
+                                                                       "150.25"))
+        program, window = self.start_main_window()
+        self.click_field(window, LEFT_AMOUNT)
+        self.x.paste("9" * 307)
+        self.assertEqual(self.read_field(window, RIGHT_AMOUNT), " 5.0E+0306")
+        # The next pair: its factor times the left amount lies beyond a double.
+        self.click_field(window, LIST_TEXT)
+        self.x.key("Down")
+        self.x.wait_for_window(MAIN_TITLE, other_than=window)
+        self.shot("too-large")
+        self.answer_dialog(MAIN_TITLE, other_than=window)
+        self.assertEqual(self.read_field(window, LEFT_NAME), "BIG")
+        self.assertEqual(self.read_field(window, RIGHT_AMOUNT), " error")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE])
+
+
 class PairSwitching(QuilletTestCase):
     """Edits to a pair are kept when another pair is picked from the list."""
 

@@ -9,8 +9,9 @@ import re
 import shutil
 import unittest
 
-from quillet_e2e import (LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_TITLE, MESSAGE, OPEN_FAILURE,
-                         PLACEHOLDER, RIGHT_AMOUNT, QuilletTestCase, crlf, record)
+from quillet_e2e import (FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_SIZE, MAIN_TITLE,
+                         OPEN_FAILURE, PLACEHOLDER, RIGHT_AMOUNT, START_TIMEOUT, QuilletTestCase,
+                         crlf, record)
 from test_start import numbered_table, saved_numbered_table
 
 READ_FAILURE = "  Check while file read procedure"
@@ -35,6 +36,8 @@ class TablesThatCannotBeTakenAsTheyStand(QuilletTestCase):
              record("-", "ATS", "EUR", "abc")),
             ("nan.cfg", record("-", "DEM", "EUR", "Nan")),
             ("tiny.cfg", record("-", "DEM", "EUR", "1e-400")),
+            # A last record cut short: its missing lines would become an empty name and 0.
+            ("partial.cfg", numbered_table(3) + crlf("partial", "PARTNAME")),
             ("unicode.cfg", utf16("------------\r\nDEM\r\nEUR\r\n0.5112918811962\r\n")),
             # The program's own user guide and icon, named as the table by mistake.
             ("quillet.doc", (program_dir / "quillet.doc").read_bytes()),
@@ -61,9 +64,22 @@ class TablesThatCannotBeTakenAsTheyStand(QuilletTestCase):
         self.assertEqual(table.read_bytes(), record("-", "DEM", "EUR", " 1.95583000000000E+0000"))
 
 
+DEM_EUR = record("------------", "DEM", "EUR", "0.511291881196218")
+OTHERS = record("------------", "GBP", "JPY", "150") + record("------------", "CHF", "SEK", "11")
+
+
+def saved(left, right, factor):
+    return record("------------", left, right, factor)
+
+
+OTHERS_SAVED = (saved("GBP", "JPY", " 1.50000000000000E+0002") +
+                saved("CHF", "SEK", " 1.10000000000000E+0001"))
+
+
 class TableChangedByAnotherProgram(QuilletTestCase):
-    """A save writes every pair the table holds at that moment, or, when the pair on show has
-    lost its place or the table has grown past 100 pairs, nothing at all."""
+    """A save writes every pair the table holds at that moment, and of the pair on show only
+    what the user changed, where that pair is now; when it is no longer to be found, or the
+    table has grown past 100 pairs, nothing at all."""
 
     def test_pair_added_meanwhile_is_kept(self):
         table = self.start_dir / "quillet.cfg"
@@ -75,17 +91,71 @@ class TableChangedByAnotherProgram(QuilletTestCase):
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes(), saved_numbered_table(4))
 
-    def test_place_lost_or_table_too_long(self):
+    def test_edit_of_the_pair_on_show_is_kept_when_nothing_was_typed(self):
         table = self.start_dir / "quillet.cfg"
-        cases = [("place lost", numbered_table(2)), ("101 pairs", numbered_table(101))]
+        table.write_bytes(DEM_EUR + OTHERS)
+        program, window = self.start_main_window()
+        self.assertEqual(self.read_field(window, FACTOR), "0.51129")
+        table.write_bytes(record("------------", "DEM", "EUR", "0.6") + OTHERS)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(),
+                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
+
+    def test_pair_inserted_or_removed_before_the_one_on_show(self):
+        table = self.start_dir / "quillet.cfg"
+        a_b = record("------------", "A", "B", "1")
+        inserted = record("------------", "NEW", "ONE", "4")
+        cases = [
+            # (label, the table another program leaves, typed as the factor, saved after)
+            ("inserted", a_b + inserted + DEM_EUR + OTHERS, "0,75",
+             saved("A", "B", " 1.00000000000000E+0000") +
+             saved("NEW", "ONE", " 4.00000000000000E+0000") +
+             saved("DEM", "EUR", " 7.50000000000000E-0001") + OTHERS_SAVED),
+            ("removed", DEM_EUR + OTHERS, None,
+             saved("DEM", "EUR", " 5.11291881196218E-0001") + OTHERS_SAVED),
+        ]
+        for label, now, factor, expected in cases:
+            with self.subTest(label):
+                for program in self.programs:
+                    program.stop()
+                table.write_bytes(a_b + DEM_EUR + OTHERS)
+                program, window = self.start_main_window()
+                # DEM/EUR, the second pair, picked with the keyboard.
+                self.click_field(window, LIST_TEXT)
+                self.x.key("Down")
+                self.assertEqual(self.read_field(window, LEFT_NAME), "DEM")
+                table.write_bytes(now)
+                if factor:
+                    self.click_field(window, FACTOR)
+                    self.replace_text(factor)
+                # Leaving a name field saves and shows the pair again, from where it is now.
+                self.click_field(window, LEFT_NAME)
+                self.click_field(window, LEFT_AMOUNT)
+                self.assertEqual(self.read_field(window, LEFT_NAME), "DEM")
+                self.assertEqual(table.read_bytes(), expected)
+                self.x.key("alt+x")
+                self.assert_exit(program, 0)
+                self.assertEqual(table.read_bytes(), expected)
+        self.assert_windows_seen([MAIN_TITLE] * len(cases))
+
+    def test_pair_changed_meanwhile_or_table_too_long(self):
+        table = self.start_dir / "quillet.cfg"
+        cases = [("pair changed", numbered_table(2) + record("pair 3", "L3", "R3", "3.5")),
+                 ("pair gone", numbered_table(2)),
+                 ("101 pairs", numbered_table(101))]
         for label, now in cases:
             with self.subTest(label):
+                for program in self.programs:
+                    program.stop()
                 table.write_bytes(numbered_table(3))
                 program, window = self.start_main_window()
-                # Pair 3 on show, picked with the keyboard.
+                # Pair 3 on show, picked with the keyboard, and its factor changed.
                 self.click_field(window, LIST_TEXT)
                 self.x.key("Down", "Down")
                 self.assertEqual(self.read_field(window, LEFT_NAME), "L3")
+                self.click_field(window, FACTOR)
+                self.replace_text("9")
                 table.write_bytes(now)
                 self.x.key("alt+x")
                 self.x.wait_for_window(WRITE_FAILURE)
@@ -94,6 +164,52 @@ class TableChangedByAnotherProgram(QuilletTestCase):
                 self.assert_exit(program, 3)
                 self.assertEqual(table.read_bytes(), now)
         self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE] * len(cases))
+
+
+class TwoWindows(QuilletTestCase):
+    """Two programs on one table: neither loses what the other was asked to change."""
+
+    def second_window_saves_a_factor(self, close_box):
+        """Two programs on one table, both showing DEM/EUR; the second changes its factor to 0.6
+        and ends, with Alt+X or its close box. Returns the table and the first program."""
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(DEM_EUR + OTHERS)
+        first, first_window = self.start_main_window(str(table))
+        second = self.start(str(table))
+        second_window = self.x.wait_for_window(MAIN_TITLE, MAIN_SIZE, other_than=first_window,
+                                               timeout=START_TIMEOUT)
+        self.watcher.wait_noted(second_window, second.process.pid)
+        self.click_field(second_window, FACTOR)
+        self.replace_text("0,6")
+        if close_box:
+            self.x.close_window(second_window)
+        else:
+            self.x.key("alt+x")
+        self.assert_exit(second, 0)
+        self.assertEqual(table.read_bytes(),
+                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
+        return table, first, first_window
+
+    def test_edit_in_one_window_survives_the_other(self):
+        # The first, untouched, ends after the second.
+        table, first, first_window = self.second_window_saves_a_factor(close_box=False)
+        self.x.focus(first_window)
+        self.x.key("alt+x")
+        self.assert_exit(first, 0)
+        self.assertEqual(table.read_bytes(),
+                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
+
+    def test_same_pair_edited_in_both_is_refused_in_the_second_to_save(self):
+        table, first, first_window = self.second_window_saves_a_factor(close_box=True)
+        saved_by_second = table.read_bytes()
+        self.click_field(first_window, FACTOR)
+        self.replace_text("0,7")
+        self.x.key("alt+x")
+        self.x.wait_for_window(WRITE_FAILURE)
+        self.shot("refused")
+        self.answer_dialog(WRITE_FAILURE)
+        self.assert_exit(first, 3)
+        self.assertEqual(table.read_bytes(), saved_by_second)
 
 
 class BlankLinesAfterTheLastPair(QuilletTestCase):
@@ -187,6 +303,20 @@ class UserGuide(QuilletTestCase):
         # Below it, the left field says "error".
         self.click_field(window, LIST_TEXT)
         self.x.key("Down")
+        self.click_field(window, RIGHT_AMOUNT)
+        self.replace_text("5")
+        self.assertEqual(self.read_field(window, LEFT_AMOUNT), " error")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+
+    def test_guide_explains_a_factor_shown_as_0_00010(self):
+        guide = (self.binary.parent / "quillet.doc").read_text(encoding="ascii")
+        found = re.search(r"such\s+as\s+([0-9.]*[0-9]),\s+is\s+shown\s+as\s+0\.00010", guide)
+        self.assertIsNotNone(found, "the guide tells of a factor just below 0.0001")
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("-", "DEM", "EUR", found.group(1)))
+        program, window = self.start_main_window()
+        self.assertEqual(self.read_field(window, FACTOR), "0.00010")
         self.click_field(window, RIGHT_AMOUNT)
         self.replace_text("5")
         self.assertEqual(self.read_field(window, LEFT_AMOUNT), " error")

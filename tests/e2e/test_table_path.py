@@ -181,6 +181,33 @@ class CommandLine(QuilletTestCase):
                 self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
         self.assert_windows_seen([MAIN_TITLE] * len(cases))
 
+    def test_empty_first_argument_names_no_table(self):
+        # A script whose table variable is empty must not edit the default table.
+        table = self.start_dir / "quillet.cfg"
+        cases = [
+            ([""], TABLE),
+            (["", "other.cfg"], TABLE),
+            (["--", ""], None),
+        ]
+        for arguments, default_table in cases:
+            with self.subTest(arguments=arguments):
+                for program in self.programs:
+                    program.stop()
+                for entry in self.start_dir.iterdir():
+                    entry.unlink()
+                if default_table:
+                    table.write_bytes(default_table)
+                program = self.start(*arguments)
+                self.x.wait_for_window(OPEN_FAILURE)
+                self.shot("empty-argument")
+                self.answer_dialog(OPEN_FAILURE)
+                self.assert_exit(program, 3)
+                self.assertEqual(os.listdir(self.start_dir),
+                                 ["quillet.cfg"] if default_table else [])
+                if default_table:
+                    self.assertEqual(table.read_bytes(), default_table)
+        self.assert_windows_seen([OPEN_FAILURE] * len(cases))
+
     def test_help_and_version_print_and_end(self):
         # No display is needed and no file is made: the answer comes before anything else.
         env = {key: value for key, value in os.environ.items()
@@ -197,6 +224,28 @@ class CommandLine(QuilletTestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertRegex(result.stdout, re.compile(expected, re.S))
                 self.assertEqual(result.stderr, "")
+                self.assertEqual(os.listdir(self.start_dir), [])
+
+
+class NoDisplay(QuilletTestCase):
+    """Without a display to show the window on, one sentence with the way out, and code 1."""
+
+    def test_no_display_or_no_server(self):
+        base = {key: value for key, value in os.environ.items()
+                if key not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        unused = next(n for n in range(900, 1000)
+                      if not Path(f"/tmp/.X11-unix/X{n}").exists() and
+                      not Path(f"/tmp/.X{n}-lock").exists())
+        cases = [("no DISPLAY", base), ("DISPLAY naming no server",
+                                       dict(base, DISPLAY=f":{unused}"))]
+        for label, env in cases:
+            with self.subTest(label):
+                result = subprocess.run([str(self.binary), "rates.cfg"], cwd=self.start_dir,
+                                        env=env, capture_output=True, text=True,
+                                        timeout=ACTION_TIMEOUT, stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertRegex(result.stderr, r"\Aquillet: [^\n]+ xvfb-run -a quillet[^\n]*\n\Z")
+                self.assertEqual(result.stdout, "")
                 self.assertEqual(os.listdir(self.start_dir), [])
 
 

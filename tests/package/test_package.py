@@ -63,6 +63,18 @@ def desktop_exec(desktop_file):
     return arguments
 
 
+def assert_debian_checker_finds_nothing(test, deb):
+    """Errors and warnings of Debian's checker all count. Of the informational tags, which it
+    hides by default, those on hardening count too (lazy binding and unfortified calls are
+    only informational)."""
+    result = subprocess.run(["lintian", "--display-info", "--fail-on", "warning", str(deb)],
+                            capture_output=True, text=True, timeout=600)
+    test.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+    found = [line for line in result.stdout.splitlines()
+             if not line.startswith("I: ") or "hardening" in line]
+    test.assertEqual(found, [], result.stdout)
+
+
 class Package(QuilletTestCase):
     @classmethod
     def setUpClass(cls):
@@ -122,12 +134,22 @@ class Package(QuilletTestCase):
             self.assertEqual({member.mtime for member in archive.getmembers()}, {commit_date})
 
     def test_debian_checker_finds_nothing(self):
-        # Errors, warnings and the informational tags Debian's checker shows by default all
-        # count: its last line of output is the verdict on the package.
-        result = subprocess.run(["lintian", "--fail-on", "warning", str(self.deb)],
-                                capture_output=True, text=True, timeout=300)
+        assert_debian_checker_finds_nothing(self, self.deb)
+
+    def test_program_is_the_hardened_build(self):
+        if not os.environ.get("QUILLET_CHECK_HARDENING"):
+            self.skipTest("hardening is checked in builds with optimisation and debugging "
+                          "information")
+        root = self.work / "hardened"
+        run("dpkg-deb", "-x", str(self.deb), str(root))
+        # The packed program is stripped: the checker reads how it was compiled from the
+        # build's own program, whose build ID it carries.
+        result = subprocess.run(
+            [sys.executable, str(SOURCE / "tests" / "hardening" / "check_hardening.py"),
+             str(root / "usr/lib/quillet/quillet"), os.environ["QUILLET_BINARY"]],
+            capture_output=True, text=True, timeout=300)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertEqual(result.stdout, "")
+        self.assertIn("same build ID as", result.stdout)
 
     def test_manual_licence_and_changelog_agree_with_the_package(self):
         root = self.work / "docs"

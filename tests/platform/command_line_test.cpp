@@ -17,8 +17,12 @@ TEST(CommandLineTest, SplitCommandLine) {
     EXPECT_EQ(split_command_line(R"(c a"b c"d)"), (Args{"c", "ab cd"}));
     EXPECT_EQ(split_command_line(R"(c "unterminated stretch)"),
               (Args{"c", "unterminated stretch"}));
-    // Empty pairs of quotes before an argument are passed over.
-    EXPECT_EQ(split_command_line(R"(c "" "" x)"), (Args{"c", "x"}));
+    // A pair of quotes that stands alone is an empty argument; next to other characters it
+    // adds nothing to them.
+    EXPECT_EQ(split_command_line(R"(c "")"), (Args{"c", ""}));
+    EXPECT_EQ(split_command_line(R"(c "" x)"), (Args{"c", "", "x"}));
+    EXPECT_EQ(split_command_line("c \"\"\t"), (Args{"c", ""}));
+    EXPECT_EQ(split_command_line(R"(c ""x x"" "")"), (Args{"c", "x", "x", ""}));
     EXPECT_EQ(split_command_line("c\x01x"), (Args{"c", "x"}));
     EXPECT_EQ(split_command_line(""), Args{});
 }

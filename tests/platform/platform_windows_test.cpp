@@ -239,13 +239,13 @@ std::string report_of_child(const std::string& executable, const std::string& li
 TEST(WindowsCommandLineTest, ArgumentsComeFromTheSystemsCommandLine) {
     TempDir dir;
     const std::string executable = executable_path();
-    // The C runtime would keep the empty argument and read the last backslash as escaping
-    // the quote; the program's rule drops the one and keeps the other.
+    // The C runtime would read the last backslash as escaping the quote; the program's rule
+    // keeps it. A pair of quotes standing alone is an empty argument, as it is there.
     const std::string line =
         "\"" + executable + "\"  \"My Rates.cfg\" a\"b c\"d \"\" \"C:\\Tables\\\"";
     EXPECT_EQ(report_of_child(executable, line, dir.path()),
               executable + "\n" + current_directory_of(dir) + "\n" + executable +
-                  "\nMy Rates.cfg\nab cd\nC:\\Tables\\\n");
+                  "\nMy Rates.cfg\nab cd\n\nC:\\Tables\\\n");
 }
 
 TEST(WindowsCommandLineTest, NonAsciiNamesArriveAsUtf8) {

@@ -60,8 +60,9 @@ TEST_F(CurrencyTableTest, CountsRecordsAndKeepsTheLast) {
          table_of(1) + std::string(5000, ' ') + "\r\n" + std::string(300, ' ') +
              "\r\n\r\n\r\n\n\r" + std::string(5000, ' ') + "7\r\n",
          2, std::string(250, ' '), 7},
-        {"only blank lines", "\r\n \r\n", 1, " ", 0},
-        {"partial last record", table_of(2) + "----\r\nL3\r\n", 3, "L3", 0},
+        // Blank lines with no record after them are no record: the file reads as an empty one.
+        {"only blank lines", "\r\n \r\n", 1, "", 0},
+        {"blank lines, then a factor", "\r\n \r\n\r\n  \r\n7\r\n", 1, " ", 7},
         {"byte 26 ends the data", table_of(2) + "\x1A" + table_of(5), 2, "L2", 2},
         {"lines ending in LF alone", three_lf, 3, "L3", 3},
         {"text after the factor", "-\r\nA\r\nB\r\n  2.5 per unit\r\n", 1, "A", 2.5},
@@ -153,6 +154,16 @@ TEST_F(CurrencyTableTest, RecordThatCannotBeTakenAsItStandsIsReportedAtLoad) {
          "Factor \"-1e-400\" of record 2 is out of range"},
         {with_second_record(std::string("-\r\nA\0\r\nB\r\n1\r\n", 13)),
          "Record 2 holds a zero byte: not text"},
+        // A record that the end of the data cuts short would be completed with empty names
+        // and a factor of 0, which the next save would write.
+        {table_of(3) + "partial\r\nPARTNAME\r\n",
+         "Record 4 is cut short: the file ends before its factor"},
+        {table_of(2) + "-\r\nL3\r\nR3", "Record 3 is cut short: the file ends before its factor"},
+        {table_of(2) + "-\r\nL3\r\nR3\r\n  \r\n\r\n",
+         "Record 3 is cut short: the file ends before its factor"},
+        {table_of(2) + "-\r\nL3\r\n\x1A" + "R3\r\n3\r\n",
+         "Record 3 is cut short: the file ends before its factor"},
+        {"-\r\n", "Record 1 is cut short: the file ends before its factor"},
         // Files that are no table: the user guide, the program's icon, a UTF-16 table.
         {shipped_document, "Factor \"Quillet\" of record 1 is not a number"},
         {read_file(QUILLET_ICO_PATH), "Record 1 holds a zero byte: not text"},
@@ -201,7 +212,7 @@ TEST_F(CurrencyTableTest, RecordBrokenWhileRunningStopsReadingAndSaving) {
             EXPECT_EQ(error.file_name(), config_file_name);
             EXPECT_EQ(std::string(error.what()), problem + " in file " + config_file_name);
         }
-        EXPECT_THROW(save_currency_table(1), RecordError);
+        EXPECT_THROW(save_currency_table({}), RecordError);
         EXPECT_EQ(table(), bytes);
     }
 }
@@ -217,17 +228,33 @@ TEST_F(CurrencyTableTest, ReadRecord) {
     read_currency_record(0);
     EXPECT_EQ(left_currency_text, "L2");
 
-    // Past the end of the data: empty names, factor 0.
-    read_currency_record(4);
-    EXPECT_EQ(left_currency_text, "");
-    EXPECT_EQ(right_currency_text, "");
-    EXPECT_EQ(conversie_factor, 0);
+    // Past the end of the data, blank lines included: empty names, factor 0.
+    for (const std::string& bytes : {table_of(3), table_of(3) + "\r\n  \r\n"}) {
+        use_table(bytes);
+        read_currency_record(4);
+        EXPECT_EQ(left_currency_text, "");
+        EXPECT_EQ(right_currency_text, "");
+        EXPECT_EQ(conversie_factor, 0);
+    }
 }
 
 TEST_F(CurrencyTableTest, ReadRecordOfARemovedTableEndsWithCode3) {
     record_count = 8;
     EXPECT_EXIT(read_currency_record(1), testing::ExitedWithCode(3),
                 "  Check while file open procedure\nError 2: ");
+}
+
+TEST_F(CurrencyTableTest, SamePairComparesWhatASaveWrites) {
+    const CurrencyPair dem{"DEM", "EUR", 0.511291881196218};
+    EXPECT_TRUE(same_pair(dem, dem));
+    // Digits a save does not write make no other factor.
+    EXPECT_TRUE(same_pair(dem, {"DEM", "EUR", 0.5112918811962181}));
+    EXPECT_FALSE(same_pair(dem, {"DEM", "EUR", 0.51129188119622}));
+    EXPECT_FALSE(same_pair(dem, {"DEM ", "EUR", dem.factor}));
+    EXPECT_FALSE(same_pair(dem, {"DEM", "Euro", dem.factor}));
+    EXPECT_FALSE(same_pair({"A", "B", 0.0}, {"A", "B", -0.0}));
+    // A line end in a name is written as a blank.
+    EXPECT_TRUE(same_pair({"A\rB", "C", 1}, {"A B", "C", 1}));
 }
 
 TEST_F(CurrencyTableTest, SaveReplacesOnlyTheCurrentRecord) {
@@ -237,7 +264,9 @@ TEST_F(CurrencyTableTest, SaveReplacesOnlyTheCurrentRecord) {
     left_currency_text = "DEM";
     right_currency_text = "EUR";
     conversie_factor = 1.0 / 3.0;
-    save_currency_table(3);
+    const ShownPair saved = save_currency_table({3, {"L3", "R3", 3}});
+    EXPECT_EQ(saved.place, 3);
+    EXPECT_TRUE(same_pair(saved.pair, {"DEM", "EUR", 1.0 / 3.0}));
 
     std::string expected = before;
     const std::string old_record = "L3\r\nR3\r\n" + factor_text(3) + "\r\n";
@@ -251,68 +280,98 @@ TEST_F(CurrencyTableTest, SaveReplacesOnlyTheCurrentRecord) {
 
 TEST_F(CurrencyTableTest, SaveBringsTheFileIntoTheWrittenForm) {
     const std::string long_name(300, 'n');
-    use_table("first\nA\n" + long_name + "\n1.5\n-\nB\n  \n\n");
+    use_table("first\nA\n" + long_name + "\n1.5\n-\nB\n  \n2\n\n  \n");
     load_currency_table();
     ASSERT_EQ(record_count, 2);
-    save_currency_table(0);
-    // The blank lines after the last record are gone; the partial record is written whole.
+    save_currency_table({});
+    // The blank lines after the last record are gone.
     EXPECT_EQ(table(), "first\r\nA\r\n" + long_name.substr(0, 250) + "\r\n" + factor_text(1.5) +
-                           "\r\n-\r\nB\r\n  \r\n" + factor_text(0) + "\r\n");
+                           "\r\n-\r\nB\r\n  \r\n" + factor_text(2) + "\r\n");
 }
 
-TEST_F(CurrencyTableTest, SaveWritesEveryRecordTheTableHoldsNow) {
-    const std::string three = table_of(3);
-    const std::string edited_second = "------------\r\nDEM\r\nEUR\r\n" + factor_text(0.5) + "\r\n";
+TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow) {
+    // Pair 2 of three was shown; another program has changed the table since.
+    const ShownPair shown{2, {"L2", "R2", 2}};
+    const std::string edited = "------------\r\nDEM\r\nEUR\r\n" + factor_text(0.5) + "\r\n";
+    const std::string added = "-\r\nNEW\r\nPAIR\r\n4\r\n";
+    const std::string added_saved = "-\r\nNEW\r\nPAIR\r\n" + factor_text(4) + "\r\n";
+    const std::string first = table_of(1);
+    const std::string second = table_of(2).substr(first.size());
+    const std::string third = table_of(3).substr(table_of(2).size());
     struct Case {
         const char* name;
-        std::string now;  // what another program left in the table after start-up
-        std::int32_t index;
+        std::string now;  // what another program left in the table
+        bool user_edited;
         std::string written;
+        std::int32_t place;  // of the pair on show afterwards
         std::int32_t count;
     };
     const Case cases[] = {
-        {"a pair added", three + "-\r\nNEW\r\nPAIR\r\n4\r\n", 2,
-         table_of(1) + edited_second + table_of(3).substr(table_of(2).size()) +
-             "-\r\nNEW\r\nPAIR\r\n" + factor_text(4) + "\r\n",
-         4},
-        {"a pair removed", table_of(2), 2, table_of(1) + edited_second, 2},
-        {"no pair on show, grown to the limit", table_of(100), 0, table_of(100), 100},
+        {"a pair added after it", table_of(3) + added, true, first + edited + third + added_saved,
+         2, 4},
+        {"a pair inserted before it", first + added + second + third, true,
+         first + added_saved + edited + third, 3, 4},
+        {"the pair before it removed", second + third, true, edited + third, 1, 2},
+        {"its place now last", first + third + second, true, first + third + edited, 3, 3},
+        // Nothing typed: the other program's changes stand, the pair on show's own included.
+        {"nothing typed, the pair's factor changed", first + "-\r\nL2\r\nR2\r\n2.5\r\n" + third,
+         false, first + "-\r\nL2\r\nR2\r\n" + factor_text(2.5) + "\r\n" + third, 2, 3},
+        {"nothing typed, the pair removed", first + third, false, first + third, 2, 2},
+        {"nothing typed, the pair inserted before", first + added + second + third, false,
+         first + added_saved + second + third, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        use_table(three);
-        load_currency_table();
         use_table(c.now);
-        left_currency_text = "DEM";
-        right_currency_text = "EUR";
-        conversie_factor = 0.5;
-        save_currency_table(c.index);
+        record_count = 3;
+        left_currency_text = c.user_edited ? "DEM" : "L2";
+        right_currency_text = c.user_edited ? "EUR" : "R2";
+        conversie_factor = c.user_edited ? 0.5 : 2;
+        const ShownPair saved = save_currency_table(shown);
         EXPECT_EQ(table(), c.written);
+        EXPECT_EQ(saved.place, c.place);
+        EXPECT_TRUE(
+            same_pair(saved.pair, c.user_edited ? CurrencyPair{"DEM", "EUR", 0.5} : shown.pair));
         EXPECT_EQ(record_count, c.count);
     }
+
+    // No pair on show: every record as it stands, up to the limit.
+    use_table(table_of(100));
+    save_currency_table({});
+    EXPECT_EQ(table(), table_of(100));
+    EXPECT_EQ(record_count, 100);
 }
 
-TEST_F(CurrencyTableTest, SaveLeavesATableWithoutThePairsPlaceOrBeyondTheLimit) {
-    // Writing the pair elsewhere, inventing the records before its place or cutting records
-    // off would each lose or falsify data: the table stays as it is, and the program ends.
+TEST_F(CurrencyTableTest, SaveLeavesATableWhoseShownPairChangedOrBeyondTheLimit) {
+    // Writing the user's pair over another one, or inventing the records before its place, or
+    // cutting records off would each lose or falsify data: the table stays as it is, and the
+    // program ends.
+    const ShownPair shown{3, {"L3", "R3", 3}};
+    const std::string changed =
+        "Pair 3 \\(L3 <--> R3, factor 3\\) has changed in the file since it was shown: "
+        "DEM <--> R3, factor 3 was not saved";
     struct Case {
         std::string now;
-        std::int32_t index;
+        ShownPair shown;
         std::string message;
     };
     const Case cases[] = {
-        {table_of(2), 3,
-         "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"},
-        {"", 2, "Pair 2 is no longer in the file, which now holds 1 pair: nothing was saved"},
-        {table_of(101), 1, "  To many currencies in configfile"},
-        {table_of(101), 0, "  To many currencies in configfile"},
+        {table_of(2), shown, changed},
+        {"", shown, changed},
+        {table_of(2) + "-\r\nL3\r\nR3\r\n3.5\r\n", shown, changed},
+        // Twice, neither at its place: which is the one shown cannot be told.
+        {table_of(3).substr(table_of(1).size()) + table_of(3), shown, changed},
+        {table_of(101), shown, "  To many currencies in configfile"},
+        {table_of(101), {}, "  To many currencies in configfile"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.now.size());
         use_table(c.now);
         record_count = 3;
         left_currency_text = "DEM";
-        EXPECT_EXIT(save_currency_table(c.index), testing::ExitedWithCode(3),
+        right_currency_text = "R3";
+        conversie_factor = 3;
+        EXPECT_EXIT(save_currency_table(c.shown), testing::ExitedWithCode(3),
                     "^  Check while file write procedure\n" + c.message + "\n.*quillet\\.cfg\n$");
         EXPECT_EQ(table(), c.now);
     }
@@ -321,7 +380,7 @@ TEST_F(CurrencyTableTest, SaveLeavesATableWithoutThePairsPlaceOrBeyondTheLimit) 
 TEST_F(CurrencyTableTest, FirstSaveOfPlaceholdersGivesTheWrittenForm) {
     load_currency_table();
     read_currency_record(1);
-    save_currency_table(1);
+    save_currency_table({1, {left_currency_text, right_currency_text, conversie_factor}});
     EXPECT_EQ(table().size(), 392u);
     EXPECT_EQ(table().substr(0, 49), "------------\r\n ??\r\n ??\r\n 0.00000000000000E+0000\r\n");
 }
@@ -341,7 +400,7 @@ TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
         {"factor edited", written, 2, true, true},
         {"not yet in the written form",
          "-\r\nL1\r\nR1\r\n1\r\n-\r\nL2\r\nR2\r\n2\r\n-\r\nL3\r\nR3\r\n3\r\n", 2, false, true},
-        {"more after the records", written + "-\r\n", 2, false, true},
+        {"blank lines after the records", written + "\r\n  \r\n", 2, false, true},
         {"data after a byte 26", written + "\x1A" + "x", 2, false, true},
         {"one byte short", written.substr(0, written.size() - 1), 2, false, true},
     };
@@ -350,6 +409,7 @@ TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
         use_table(c.bytes);
         record_count = 3;
         read_currency_record(2);
+        const ShownPair shown{c.index, {left_currency_text, right_currency_text, conversie_factor}};
         if (c.edited) {
             conversie_factor = 2.5;
         }
@@ -359,7 +419,7 @@ TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
             asked = true;
             return 0;
         });
-        save_currency_table(c.index);
+        save_currency_table(shown);
         platform::set_failure_injector(previous);
         EXPECT_EQ(asked, c.writes);
         if (!c.writes) {
@@ -370,7 +430,7 @@ TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
 
 TEST_F(CurrencyTableTest, SaveOfARemovedTableWritesNothing) {
     record_count = 8;
-    EXPECT_EXIT(save_currency_table(1), testing::ExitedWithCode(3),
+    EXPECT_EXIT(save_currency_table({}), testing::ExitedWithCode(3),
                 "  Check while file open procedure\n");
     EXPECT_FALSE(std::filesystem::exists(config_file_name));
 }

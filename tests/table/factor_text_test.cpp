@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,28 @@ TEST(FactorText, WritesFifteenSignificantDigitsAndAFourDigitExponent) {
     EXPECT_EQ(factor_text(1.95583), " 1.95583000000000E+0000");
     EXPECT_EQ(factor_text(0.1), " 1.00000000000000E-0001");
     EXPECT_EQ(factor_text(123456789012345678.0), " 1.23456789012346E+0017");
+}
+
+TEST(FactorText, ShortFormIsTheWrittenValueWithoutTrailingZeros) {
+    const std::pair<double, const char*> cases[] = {
+        {0.511291881196218, "0.511291881196218"},
+        // Digits beyond the fifteenth are not written, so not shown either.
+        {0.5112918811962181, "0.511291881196218"},
+        {2, "2"},
+        {1000, "1000"},
+        {-2.5, "-2.5"},
+        {0, "0"},
+        {-0.0, "-0"},
+        {0.0001, "0.0001"},
+        {0.000001, "0.000001"},
+        {1.5e-7, "1.5E-7"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},
+        {-2e300, "-2E+300"},
+    };
+    for (const auto& [factor, shown] : cases) {
+        EXPECT_EQ(short_factor_text(factor), shown) << factor_text(factor);
+    }
 }
 
 TEST(FactorText, RoundsHalfUpOnTheExactValue) {

@@ -42,7 +42,7 @@ TEST_F(LargeTablesTest, HugeLineReadsInBoundedMemory) {
         {
             const long before = peak_resident_kib();
             load_currency_table();
-            save_currency_table(0);
+            save_currency_table({});
             const long grown = peak_resident_kib() - before;
             std::exit(record_count == 1 && left_currency_text == "Left" && grown < 8 * 1024 ? 0
                                                                                             : 1);

@@ -19,6 +19,7 @@
 #include "session.h"
 #include "table/current_record.h"
 #include "test_support.h"
+#include "win32/field_length.h"
 #include "win32/form1_window.h"
 #include "window_test_support.h"
 
@@ -227,6 +228,60 @@ TEST_F(WindowTest, NameFieldsHoldOnlyWhatTheTableCanStore) {
     select_all(Control::E_left_currency_value);
     type(Control::E_left_currency_value, L"\u20BD");
     EXPECT_EQ(text(Control::E_left_currency_value), L"0");
+}
+
+TEST_F(WindowTest, NoFieldGrowsPastItsLimitWhateverWayTheTextComesIn) {
+    const std::wstring longest = L"0." + std::wstring(field_length_limit - 3, L'0') + L"5";
+    const std::wstring too_long = longest + L"5";
+    COMBOBOXINFO list{};
+    list.cbSize = sizeof list;
+    ASSERT_TRUE(::GetComboBoxInfo(control(Control::CB_currencies), &list));
+    for (const HWND field :
+         {control(Control::E_left_currency_value), control(Control::E_left_currency_text),
+          control(Control::E_conversie_factor), list.hwndItem}) {
+        SCOPED_TRACE(::GetDlgCtrlID(field == list.hwndItem ? ::GetParent(field) : field));
+        ::SetFocus(field);
+        pump(std::chrono::milliseconds(30));
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
+        ::SendMessageW(field, WM_CHAR, L'4', 1);
+        ::SendMessageW(field, EM_SETSEL, 0, 1);
+        const std::wstring before = window_text(field);
+        const std::string right_amount = window().text(Control::E_right_currency_value);
+        const std::string left_name = left_currency_text;
+        const auto unchanged = [&] {
+            EXPECT_EQ(window_text(field), before);
+            const auto selection = ::SendMessageW(field, EM_GETSEL, 0, 0);
+            EXPECT_EQ(LOWORD(selection), 0);
+            EXPECT_EQ(HIWORD(selection), 1);
+            // The converter never saw the longer text.
+            EXPECT_EQ(window().text(Control::E_right_currency_value), right_amount);
+            EXPECT_EQ(left_currency_text, left_name);
+        };
+
+        // Pasted by Ctrl+V, by Shift+Insert (no WM_PASTE), put in place of the selection, or
+        // written by another program: refused as a whole, the text and selection kept.
+        put_on_clipboard(window().window(), too_long);
+        ::SendMessageW(field, WM_CHAR, 0x16, 1);
+        unchanged();
+        {
+            const HeldKey shift(VK_SHIFT);
+            ::SendMessageW(field, WM_KEYDOWN, VK_INSERT, 1);
+        }
+        unchanged();
+        ::SendMessageW(field, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(too_long.c_str()));
+        unchanged();
+        EXPECT_FALSE(
+            ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(too_long.c_str())));
+        unchanged();
+
+        // The longest text goes in whole; then one character more is refused where it is typed.
+        put_on_clipboard(window().window(), longest);
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
+        ::SendMessageW(field, WM_CHAR, 0x16, 1);
+        EXPECT_EQ(window_text(field), longest);
+        ::SendMessageW(field, WM_CHAR, L'7', 1);
+        EXPECT_EQ(window_text(field), longest);
+    }
 }
 
 TEST_F(WindowTest, TheListChangesOnlyForTheUser) {

@@ -17,7 +17,7 @@
 //   name NAME        "name|role|value" of the control's accessible object
 //   windows          the visible top-level windows: "class:title" separated by "|"
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
-//   box              a message box of any program: "caption|text"
+//   box              a message box of any program: "caption|text" (one with an owner first)
 //   rect             "left top right bottom client-left client-top" of the converter window
 //   place NAME       "left top right bottom" of a control in the window's client area
 //   layout           the converter window against its definition at the window's DPI: a
@@ -29,11 +29,14 @@
 //                    WM_QUERYENDSESSION, then WM_ENDSESSION; prints the window's answer
 //   resources PATH   "product version|file description|icons" of an executable's resources
 //   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
+//   clipboard PATH   puts the UTF-8 text of the file PATH on the clipboard, as another
+//                    program's Copy does; prints "copied"
 
 #include <oleacc.h>
 #include <shellapi.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -224,8 +227,17 @@ std::wstring check_dialog() {
 }
 
 std::wstring message_box() {
-    const HWND box = ::FindWindowW(L"#32770", nullptr);
-    if (box == nullptr || !::IsWindowVisible(box)) {
+    // A box has the window it belongs to as its owner; an installer's own window is a dialog
+    // of the same class, without one, and counts only when no owned dialog shows.
+    HWND box = nullptr;
+    for (HWND dialog = ::FindWindowExW(nullptr, nullptr, L"#32770", nullptr); dialog != nullptr;
+         dialog = ::FindWindowExW(nullptr, dialog, L"#32770", nullptr)) {
+        if (::IsWindowVisible(dialog) &&
+            (box == nullptr || ::GetWindow(dialog, GW_OWNER) != nullptr)) {
+            box = dialog;
+        }
+    }
+    if (box == nullptr) {
         return L"(not showing)";
     }
     std::wstring texts = text_of(box);
@@ -260,6 +272,43 @@ int hold(const std::string& path, const std::string& mark) {
     }
     ::CloseHandle(file);
     return 0;
+}
+
+// The text stays on the clipboard after the probe ends: the system keeps what was put there.
+std::wstring copy_to_clipboard(const std::string& path) {
+    const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return L"cannot read: " + std::to_wstring(::GetLastError());
+    }
+    std::string bytes(static_cast<std::size_t>(::GetFileSize(file, nullptr)), '\0');
+    DWORD read = 0;
+    const bool whole =
+        ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) != 0 &&
+        read == bytes.size();
+    ::CloseHandle(file);
+    if (!whole) {
+        return L"cannot read: " + std::to_wstring(::GetLastError());
+    }
+    const std::wstring text = to_utf16(bytes);
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    if (memory == nullptr) {
+        return L"out of memory";
+    }
+    std::copy_n(text.c_str(), text.size() + 1, static_cast<wchar_t*>(::GlobalLock(memory)));
+    ::GlobalUnlock(memory);
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(memory);
+        return L"cannot open the clipboard: " + std::to_wstring(::GetLastError());
+    }
+    ::EmptyClipboard();
+    const bool set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    ::CloseClipboard();
+    if (!set) {
+        ::GlobalFree(memory);
+        return L"cannot set the clipboard";
+    }
+    return L"copied";
 }
 
 std::wstring resources(const std::string& path) {
@@ -415,6 +464,8 @@ int wmain(int argc, wchar_t** argv) {
             }
         } else if (command == "resources" && has_operand) {
             print(resources(arguments[++i]));
+        } else if (command == "clipboard" && has_operand) {
+            print(copy_to_clipboard(arguments[++i]));
         } else if (command == "hold" && i + 2 < arguments.size()) {
             const std::string path = arguments[i + 1];
             const std::string mark = arguments[i + 2];

@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 
 from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
-                      PLACEHOLDER_SAVED, START_TIMEOUT, WineTestCase, wait_until)
+                      PLACEHOLDER_SAVED, START_TIMEOUT, HeldFile, WineTestCase, wait_until)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -105,6 +105,9 @@ class InstallerTestCase(WineTestCase):
         mode = self.modes[mode_name]
         other = self.modes["all" if mode_name == "current" else "current"]
         self.assertEqual(sorted(os.listdir(mode["folder"])), PROGRAM_FILES)
+        # The packed copy whose protections the hardening test reads, byte for byte.
+        self.assertEqual((mode["folder"] / "quillet.exe").read_bytes(),
+                         (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
         self.assertTrue(mode["shortcut"].is_file(), "the Start-menu shortcut")
         self.assertEqual(self.registry_value(mode["hive"], "DisplayName"), "Quillet")
         self.assertEqual(self.registry_value(mode["hive"], "InstallLocation"),
@@ -222,9 +225,96 @@ class Installer(InstallerTestCase):
             return False
         return True
 
-    def wait_installer_button(self, text, timeout=ACTION_TIMEOUT):
-        wait_until(lambda: self.probe("control", "Quillet Setup", 1)[0] == text,
+    def wait_installer_button(self, text, timeout=ACTION_TIMEOUT, title="Quillet Setup"):
+        wait_until(lambda: self.probe("control", title, 1)[0] == text,
                    timeout, f"the installer's button {text!r}")
+
+    def press_on_page(self, title, button):
+        """Waits for the button (the page's Next, Install, Uninstall or Close) and presses
+        Return in the installer's window."""
+        self.wait_installer_button(button, START_TIMEOUT, title)
+        self.display.run("xdotool", "search", "--sync", "--name", f"^{title} *$", "windowfocus")
+        self.key("Return")
+
+    def retry_once_closed(self, title, button, program, assert_unchanged):
+        """Presses the page's button while the program runs: a box asks to close it and retry.
+        Cancel keeps the page and changes nothing; with the program closed, Retry goes on, to
+        the last page."""
+        running = "Quillet is running"
+        self.press_on_page(title, button)
+        box = wait_until(lambda: (lambda b: b if running in b else None)(self.probe("box")[0]),
+                         ACTION_TIMEOUT, "the box that says Quillet is running")
+        self.assertIn("Close every Quillet window, then choose Retry.", box)
+        self.key("Escape")
+        wait_until(lambda: running not in self.probe("box")[0], ACTION_TIMEOUT,
+                   "the box to go")
+        assert_unchanged()
+        self.press_on_page(title, button)
+        wait_until(lambda: running in self.probe("box")[0], ACTION_TIMEOUT, "the box again")
+        # Closed (its window may be under the installer's), then Retry.
+        self.assertEqual(self.probe("close"), ["closing"])
+        self.assert_exit(program, 0)
+        self.key("Return")
+        self.press_on_page(title, "&Close")
+
+    def test_an_update_leaves_a_running_program_whole(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        folder = self.modes["current"]["folder"]
+        program = self.start_main_window(binary=folder / "quillet.exe")
+        # A file the update would bring back shows whether it changed anything.
+        (folder / "LICENSE").unlink()
+
+        # Silently it changes nothing and ends with its code for a running program.
+        self.assertEqual(self.install(self.installer, "/S"), 3)
+        self.assertNotIn("LICENSE", os.listdir(folder))
+
+        # Through its pages it asks, when Install is pressed, to close the program and retry.
+        installer = subprocess.Popen(["wine", str(self.installer)], env=self.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.programs.append((installer, open(os.devnull, "wb")))
+        self.press_on_page("Quillet Setup", "&Next >")
+        self.retry_once_closed("Quillet Setup", "&Install", program,
+                               lambda: self.assertNotIn("LICENSE", os.listdir(folder)))
+        wait_until(lambda: self.close_installer(installer), EXIT_TIMEOUT, "the installer to end")
+        self.assertEqual(installer.returncode, 0)
+        self.assert_installed("current")
+
+        # A program file that another program holds cannot be replaced: then nothing is.
+        (folder / "LICENSE").unlink()
+        holder = HeldFile(self, folder / "quillet.exe")
+        self.assertEqual(self.install(self.installer, "/S"), 3)
+        self.assertNotIn("LICENSE", os.listdir(folder))
+        holder.release()
+        self.uninstall("current")
+
+    def test_the_uninstaller_leaves_a_running_program_whole(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        mode = self.modes["current"]
+        uninstaller = mode["folder"] / "uninstall.exe"
+        program = self.start_main_window(binary=mode["folder"] / "quillet.exe")
+
+        # Silently it removes nothing and ends with its code for a running program: told to
+        # work in place (_?=), it ends when it has finished, with that code.
+        in_place = f"_?={mode['windows_folder']}"
+        self.assertEqual(self.wine(uninstaller, "/S", in_place, timeout=INSTALL_TIMEOUT), 3)
+        self.assert_installed("current")
+
+        # Through its pages it asks, when Uninstall is pressed, to close the program and retry.
+        self.wine(uninstaller)
+        self.retry_once_closed("Quillet Uninstall", "&Uninstall", program,
+                               lambda: self.assert_installed("current"))
+        wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
+                   "the program folder to go")
+        self.assertIsNone(self.registry_value(mode["hive"], "DisplayName"))
+
+        # A program file that another program holds cannot be removed: then nothing is.
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        holder = HeldFile(self, mode["folder"] / "quillet.exe")
+        self.assertEqual(self.wine(uninstaller, "/S", in_place, timeout=INSTALL_TIMEOUT), 3)
+        self.assert_installed("current")
+        holder.release()
+        self.uninstall("current")
 
     def test_for_the_current_user_the_shortcut_starts_in_documents_where_windows_keeps_them(self):
         # Documents moved into a synced folder, as Windows' own "Location" tab does it.

@@ -100,6 +100,9 @@ class Packaging(unittest.TestCase):
                 self.assertEqual(entry.date_time, expected_time, entry.filename)
                 self.assertEqual(entry.extra, b"", entry.filename)
             self.assertEqual(archive.read("Quillet/LICENSE"), (SOURCE / "LICENSE").read_bytes())
+            # The packed copy whose protections the hardening test reads, byte for byte.
+            self.assertEqual(archive.read("Quillet/quillet.exe"),
+                             (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
 
 
 class Signing(InstallerTestCase):

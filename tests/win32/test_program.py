@@ -14,6 +14,10 @@ RATES = (record("------------", "NLG", "EUR", "0.45") +
          record("------------", "USD", "EUR", "0.9"))
 
 
+# The most characters a field of the Windows window holds.
+FIELD_LIMIT = 2048
+
+
 def saved(first, left, right, factor_text):
     return record(first, left, right, factor_text)
 
@@ -200,7 +204,96 @@ class Editing(WineTestCase):
         self.assert_exit(program, 0)
 
 
+    def paste(self, text):
+        """Puts the text on the clipboard, as another program's Copy does, selects the whole
+        text of the field with the focus and presses Ctrl+V."""
+        clip = self.work / "clipboard.txt"
+        clip.write_text(text, encoding="utf-8")
+        self.assertEqual(self.probe("clipboard", windows_path(clip)), ["copied"])
+        self.key("Home", "shift+End", "ctrl+v")
+
+    def test_a_paste_longer_than_a_field_holds_is_refused_at_once(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        megabyte = "0." + "0" * 1_000_000 + "1"
+        # Each field in the order Tab visits them. A megabyte pasted over the field's whole
+        # text is refused and leaves the text selected, so the "7" typed behind it replaces
+        # that text: once the field reads "7", the window has dealt with the paste.
+        for field in (LEFT_AMOUNT, LEFT_NAME, RIGHT_NAME, RIGHT_AMOUNT, FACTOR, PAIRS):
+            with self.subTest(field=field):
+                self.wait_focus(field)
+                self.paste(megabyte)
+                self.type("7")
+                self.wait_text(field, "7")
+                self.key("Tab")
+        # Each "7" took effect as typed: the right amount 7 gave 7 / 0.45 on the left, and
+        # the factor 7 then converted that again.
+        self.wait_focus(LEFT_AMOUNT)
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_NAME, LEFT_AMOUNT, RIGHT_AMOUNT, FACTOR),
+                         ["7", "7", "    15.556", "    108.889", "7.00000"])
+
+        # The longest text a field takes, and one character more.
+        self.paste("0." + "0" * (FIELD_LIMIT - 3) + "5")
+        self.wait_text(LEFT_AMOUNT, "0." + "0" * (FIELD_LIMIT - 3) + "5")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "    0.000")
+        self.paste("0." + "0" * (FIELD_LIMIT - 2) + "5")
+        self.type("2")
+        self.wait_text(LEFT_AMOUNT, "2")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "    14.000")
+
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertTrue(table.read_bytes().startswith(
+            saved("------------", "7", "7", " 7.00000000000000E+0000")))
+
+
+class Overflow(WineTestCase):
+    def test_pair_switch_that_overflows_shows_error(self):
+        (self.start_dir / "quillet.cfg").write_bytes(
+            record("rates", "EUR", "USD", "0.5") + record("big", "BIG", "HUGE", "1e308"))
+        program = self.start_main_window()
+        self.type("20")
+        self.wait_text(RIGHT_AMOUNT, "    10.000")
+        self.key("Tab", "Tab", "Tab", "Tab", "Tab")
+        self.wait_focus(PAIRS)
+        # The next pair: its factor times the left amount lies beyond a double.
+        self.key("Down")
+        box = wait_until(lambda: (lambda b: b if b != "(not showing)" else None)(
+            self.probe("box")[0]), ACTION_TIMEOUT, "the warning")
+        # Behind the warning the window shows the new pair, and no right amount.
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_AMOUNT), ["BIG", " error"])
+        self.assertEqual(box, "Quillet|The result of the conversion is too large: the right "
+                              "amount cannot be shown.")
+        self.key("Return")
+        wait_until(lambda: self.probe("box")[0] == "(not showing)", ACTION_TIMEOUT,
+                   "the warning to close")
+        self.assertEqual(self.texts(LEFT_NAME, RIGHT_AMOUNT), ["BIG", " error"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+
 class Refusing(WineTestCase):
+    def test_empty_first_argument_names_no_table(self):
+        # A script whose table variable is empty must not edit the default table.
+        table = self.start_dir / "quillet.cfg"
+        for arguments, default_table in [([""], RATES), (["", "other.cfg"], None)]:
+            with self.subTest(arguments=arguments):
+                if table.exists():
+                    table.unlink()
+                if default_table:
+                    table.write_bytes(default_table)
+                program = self.start(*arguments)
+                caption, text, detail, buttons, _ = self.answer_dialog()
+                self.assertEqual((caption, text, buttons),
+                                 ("  Check while file open procedure",
+                                  "An empty argument names no table file", "OK"))
+                self.assert_exit(program, 3)
+                self.assertEqual(os.listdir(self.start_dir),
+                                 ["quillet.cfg"] if default_table else [])
+                if default_table:
+                    self.assertEqual(table.read_bytes(), default_table)
+
     def test_companion_document_missing_or_altered(self):
         binary = self.program_copy()
         document = binary.parent / "quillet.doc"

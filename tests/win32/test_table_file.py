@@ -6,18 +6,21 @@ guide says of the backward conversion."""
 
 import re
 import shutil
-import subprocess
 
-from wine_e2e import (ACTION_TIMEOUT, LEFT_AMOUNT, LEFT_NAME, PAIRS, RIGHT_AMOUNT, WineTestCase,
-                      crlf, record, wait_until, windows_path)
+from wine_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, PAIRS, RIGHT_AMOUNT,
+                      HeldFile, WineTestCase, crlf, record, wait_until, windows_path)
 
 READ_FAILURE = "  Check while file read procedure"
 WRITE_FAILURE = "  Check while file write procedure"
 OPEN_FAILURE = "  Check while file open procedure"
 
-RATES = (record("------------", "NLG", "EUR", "0.45") +
-         record("------------", "DEM", "EUR", "0.5") +
-         record("------------", "USD", "EUR", "0.9"))
+NLG = record("------------", "NLG", "EUR", "0.45")
+DEM = record("------------", "DEM", "EUR", "0.5")
+USD = record("------------", "USD", "EUR", "0.9")
+RATES = NLG + DEM + USD
+NLG_SAVED = record("------------", "NLG", "EUR", " 4.50000000000000E-0001")
+DEM_SAVED = record("------------", "DEM", "EUR", " 5.00000000000000E-0001")
+USD_SAVED = record("------------", "USD", "EUR", " 9.00000000000000E-0001")
 
 
 def numbered(count):
@@ -35,26 +38,6 @@ def utf16(text):
     return "\ufeff".encode("utf-16-le") + text.encode("utf-16-le")
 
 
-class HeldTable:
-    """The table held open for writing by another Windows program (the probe) until release()."""
-
-    def __init__(self, test, table):
-        self.mark = test.work / "holding"
-        self.mark.write_text("")
-        self.holder = subprocess.Popen(
-            ["wine", str(test.probe_exe), "hold", windows_path(table), windows_path(self.mark)],
-            env=test.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        test.addCleanup(self.release)
-        test.assertEqual(self.holder.stdout.readline().strip(), b"held")
-
-    def release(self):
-        if self.mark.exists():
-            self.mark.unlink()
-        if self.holder.poll() is None:
-            self.holder.wait(timeout=20)
-        self.holder.stdout.close()
-
-
 class TableKept(WineTestCase):
     def test_factor_that_is_no_number_and_files_that_are_no_table(self):
         cases = [
@@ -63,6 +46,8 @@ class TableKept(WineTestCase):
              'Factor "0,5112918811962" of record 1 is not a number'),
             ("tiny.cfg", record("-", "DEM", "EUR", "1e-400"),
              'Factor "1e-400" of record 1 is out of range'),
+            ("partial.cfg", numbered(3) + crlf("partial", "PARTNAME"),
+             "Record 4 is cut short: the file ends before its factor"),
             ("unicode.cfg", utf16("------------\r\nDEM\r\nEUR\r\n0.5\r\n"),
              "Record 1 holds a zero byte: not text"),
             ("quillet.doc", (self.build / "quillet.doc").read_bytes(),
@@ -98,22 +83,79 @@ class TableKept(WineTestCase):
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes(), saved_numbered(4))
 
-    def test_place_lost_or_table_too_long(self):
+    def pick_pair(self, downs, left_name):
+        """Picks a pair with the keyboard, each step down the closed list a pick."""
+        self.key("Tab", "Tab", "Tab", "Tab", "Tab")
+        self.wait_focus(PAIRS)
+        for step in range(downs):
+            self.key("Down")
+            self.wait_text(LEFT_NAME, left_name if step == downs - 1 else f"L{step + 2}")
+
+    def type_factor(self, factor):
+        """From the list, back to the factor field, typing over it."""
+        self.key("shift+Tab")
+        self.wait_focus(FACTOR)
+        self.type(factor)
+        self.wait_text(FACTOR, factor)
+
+    def test_edit_of_the_pair_on_show_is_kept_when_nothing_was_typed(self):
         table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        table.write_bytes(record("------------", "NLG", "EUR", "0.6") + DEM + USD)
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(),
+                         record("------------", "NLG", "EUR", " 6.00000000000000E-0001") +
+                         DEM_SAVED + USD_SAVED)
+
+    def test_pair_inserted_or_removed_before_the_one_on_show(self):
+        table = self.start_dir / "quillet.cfg"
+        inserted = record("------------", "NEW", "ONE", "4")
+        cases = [
+            # (label, the table another program leaves, typed as the factor, saved after)
+            ("inserted", NLG + inserted + DEM + USD, "0.75",
+             NLG_SAVED + record("------------", "NEW", "ONE", " 4.00000000000000E+0000") +
+             record("------------", "DEM", "EUR", " 7.50000000000000E-0001") + USD_SAVED),
+            ("removed", DEM + USD, None, DEM_SAVED + USD_SAVED),
+        ]
+        for label, now, factor, expected in cases:
+            with self.subTest(label):
+                table.write_bytes(RATES)
+                program = self.start_main_window()
+                self.key("Tab", "Tab", "Tab", "Tab", "Tab")
+                self.wait_focus(PAIRS)
+                self.key("Down")
+                self.wait_text(LEFT_NAME, "DEM")
+                table.write_bytes(now)
+                if factor:
+                    self.type_factor(factor)
+                # Back to the left name and out of it: the save, and the pair shown again from
+                # where it is now.
+                self.key(*["shift+Tab"] * (3 if factor else 4))
+                self.wait_focus(LEFT_NAME)
+                self.key("shift+Tab")
+                wait_until(lambda: table.read_bytes() == expected, ACTION_TIMEOUT,
+                           "the table saved")
+                self.wait_focus(LEFT_AMOUNT)
+                self.assertEqual(self.text(LEFT_NAME), "DEM")
+                self.key("alt+x")
+                self.assert_exit(program, 0)
+                self.assertEqual(table.read_bytes(), expected)
+
+    def test_pair_changed_meanwhile_or_table_too_long(self):
+        table = self.start_dir / "quillet.cfg"
+        changed = ("Pair 3 (L3 <--> R3, factor 3) has changed in the file since it was shown: "
+                   "L3 <--> R3, factor 9 was not saved")
         for label, now, message in [
-                ("place lost", numbered(2),
-                 "Pair 3 is no longer in the file, which now holds 2 pairs: nothing was saved"),
+                ("pair changed", numbered(2) + record("pair 3", "L3", "R3", "3.5"), changed),
+                ("pair gone", numbered(2), changed),
                 ("101 pairs", numbered(101), "  To many currencies in configfile")]:
             with self.subTest(label):
                 table.write_bytes(numbered(3))
                 program = self.start_main_window()
-                self.key("Tab", "Tab", "Tab", "Tab", "Tab")
-                self.wait_focus(PAIRS)
-                # Pair 3, each step down the closed list a pick.
-                self.key("Down")
-                self.wait_text(LEFT_NAME, "L2")
-                self.key("Down")
-                self.wait_text(LEFT_NAME, "L3")
+                self.pick_pair(2, "L3")
+                self.type_factor("9")
                 table.write_bytes(now)
                 self.key("alt+x")
                 self.assertEqual(self.answer_dialog()[:3],
@@ -139,7 +181,7 @@ class HeldAndBoxed(WineTestCase):
         # met its hold: the program waits for it rather than ending.
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(RATES)
-        scanner = HeldTable(self, table)
+        scanner = HeldFile(self, table)
         program = self.start(env={"WINEDEBUG": "-all,warn+file"})
         log = self.work / "program-0.log"
         # Wine reports the refused open of the table, status 0xc0000043 (sharing violation).
@@ -165,7 +207,7 @@ class HeldAndBoxed(WineTestCase):
                 self.type("ECU")
                 # Another program holds the table, longer than the program waits, when the
                 # name is left.
-                editor = HeldTable(self, table)
+                editor = HeldFile(self, table)
                 self.key("Tab")
                 caption, text, _, _, _ = self.wait_dialog()
                 self.assertEqual(caption, OPEN_FAILURE)
@@ -223,6 +265,20 @@ class ProgramFolder(WineTestCase):
         self.key("Down")
         self.wait_text(LEFT_NAME, "ATS")
         self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(RIGHT_AMOUNT)
+        self.type("5")
+        self.wait_text(LEFT_AMOUNT, " error")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
+    def test_guide_explains_a_factor_shown_as_0_00010(self):
+        guide = (self.build / "quillet.doc").read_text(encoding="ascii")
+        found = re.search(r"such\s+as\s+([0-9.]*[0-9]),\s+is\s+shown\s+as\s+0\.00010", guide)
+        self.assertIsNotNone(found, "the guide tells of a factor just below 0.0001")
+        (self.start_dir / "quillet.cfg").write_bytes(record("-", "DEM", "EUR", found.group(1)))
+        program = self.start_main_window()
+        self.assertEqual(self.text(FACTOR), "0.00010")
+        self.key("Tab", "Tab", "Tab")
         self.wait_focus(RIGHT_AMOUNT)
         self.type("5")
         self.wait_text(LEFT_AMOUNT, " error")

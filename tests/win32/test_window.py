@@ -6,8 +6,9 @@ import tempfile
 
 from wine_e2e import WineTestCase, windows_path
 
-# What a program on any Windows has; nothing else may be needed beside quillet.exe.
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll"}
+# What a program on any Windows has; nothing else may be needed beside quillet.exe. (The
+# stack protector's library seeds its canary from the system's random numbers, in advapi32.)
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll"}
 
 
 class Windows(WineTestCase):

@@ -205,3 +205,24 @@ class WineTestCase(unittest.TestCase):
         border = client_left - left
         caption = client_top - top - border
         self.click(right - border - caption // 2, top + border + caption // 2)
+
+
+class HeldFile:
+    """A file held open for writing by another Windows program (the probe) until release(),
+    as an editor holds a table or a scanner a program."""
+
+    def __init__(self, test, path):
+        self.mark = test.work / "holding"
+        self.mark.write_text("")
+        self.holder = subprocess.Popen(
+            ["wine", str(test.probe_exe), "hold", windows_path(path), windows_path(self.mark)],
+            env=test.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.release)
+        test.assertEqual(self.holder.stdout.readline().strip(), b"held")
+
+    def release(self):
+        if self.mark.exists():
+            self.mark.unlink()
+        if self.holder.poll() is None:
+            self.holder.wait(timeout=20)
+        self.holder.stdout.close()
