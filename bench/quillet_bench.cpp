@@ -24,7 +24,6 @@
 #include "converter/number_format.h"
 #include "platform/platform.h"
 #include "qt/form1_window.h"
-#include "qt/toolkit.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"
 #include "table/number_syntax.h"
@@ -204,7 +203,6 @@ BENCHMARK(BM_format_fixed);
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    install_font_substitutes();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -4,11 +4,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing "${build_packages[@]}" libbenchmark-dev xvfb python3
 
 build="$root/build-bench"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON \
-    -DQUILLET_BUILD_TESTS=OFF >/dev/null
+configure_linux "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLET_BENCH=ON -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$build" -j"$(nproc)" --target quillet quillet_bench bare_window
 
 results="$root/bench/RESULTS.md"

@@ -7,7 +7,7 @@
 namespace quillet {
 namespace {
 
-constexpr FontDefinition text_font{"MS Sans Serif", 13};
+constexpr FontDefinition text_font{"MS Sans Serif", 13, false, 16};
 
 constexpr std::array check_controls{
     ControlDefinition{.name = "Panel1", .kind = ControlKind::panel, .place = {4, 6, 605, 127},
@@ -18,16 +18,18 @@ constexpr std::array check_controls{
                       .default_button = true, .modal_result = 1},
     ControlDefinition{.name = "ProgramIcon", .kind = ControlKind::image, .parent = "Panel1",
                       .place = {20, 22, 37, 37}, .stretch = true},
-    // Room for two lines each; every caller replaces the placeholders.
+    // Room for two lines each, and more as the texts need; every caller replaces the
+    // placeholders. The message breaks between words, the detail (a path) wherever its line
+    // is full.
     ControlDefinition{.name = "L_vraag1", .kind = ControlKind::label, .parent = "Panel1",
                       .place = {76, 22, 517, 32}, .font = text_font,
                       .caption = "in te vullen tijdens runtime in te vullen tijdens runtime in "
                                  "te vullen tijdens runtime in te vullen tijdens runtime in te "
                                  "vullen tijdens runtime in te vullen tijdens runtime in te v",
-                      .word_wrap = true},
+                      .wrap = LineBreaks::words, .grows = true},
     ControlDefinition{.name = "Comments", .kind = ControlKind::label, .parent = "Panel1",
-                      .place = {8, 104, 5, 13}, .font = {"MS Sans Serif", 11, true},
-                      .word_wrap = true, .auto_size = true},
+                      .place = {8, 104, 5, 13}, .font = {"MS Sans Serif", 11, true, 13},
+                      .wrap = LineBreaks::words, .auto_size = true},
     ControlDefinition{.name = "Cbutton", .kind = ControlKind::button, .place = {336, 96, 77, 25},
                       .font = text_font, .caption = "Cancel", .tab_order = 2, .tab_stop = true,
                       .cancel_button = true, .modal_result = 2},
@@ -36,8 +38,22 @@ constexpr std::array check_controls{
                       .caption = "in te vullen tijdens runtime in te vullen tijdens runtime in "
                                  "te vullen tijdens runtime in te vullen tijdens runtime in te "
                                  "vullen tijdens runtime in te vullen tijdens runtime in te vul",
-                      .word_wrap = true},
+                      .wrap = LineBreaks::anywhere, .grows = true},
 };
+
+static_assert(fonts_complete(text_font, check_controls));
+
+// CheckControl names the controls in the definition's order, so that its value is the index
+// of the control's entry.
+constexpr bool named_in_order() {
+    for (std::size_t k = 0; k < check_controls.size(); ++k) {
+        if (name_of(static_cast<CheckControl>(k)) != check_controls[k].name) {
+            return false;
+        }
+    }
+    return name_of(static_cast<CheckControl>(check_controls.size())).empty();
+}
+static_assert(named_in_order());
 
 }  // namespace
 
@@ -53,10 +69,6 @@ const FormDefinition check_form_definition{
     .active_control = "Cbutton",
     .controls = check_controls,
 };
-
-std::string_view name_of(CheckControl control) {
-    return check_controls[static_cast<std::size_t>(control)].name;
-}
 
 void present(CheckWindow& window, const CheckMessage& message) {
     window.set_caption(message.caption);

@@ -15,9 +15,29 @@ struct CheckMessage;
 // The dialog as its front-ends draw it, its seven controls in declaration order.
 extern const FormDefinition check_form_definition;
 
+// The dialog's controls, in the definition's order: a value is the index of its control's
+// entry, which the definition checks where it is compiled.
 enum class CheckControl { Panel1, OKButton, ProgramIcon, L_vraag1, Comments, Cbutton, L_vraag2 };
 
-std::string_view name_of(CheckControl control);
+constexpr std::string_view name_of(CheckControl control) {
+    switch (control) {
+        case CheckControl::Panel1:
+            return "Panel1";
+        case CheckControl::OKButton:
+            return "OKButton";
+        case CheckControl::ProgramIcon:
+            return "ProgramIcon";
+        case CheckControl::L_vraag1:
+            return "L_vraag1";
+        case CheckControl::Comments:
+            return "Comments";
+        case CheckControl::Cbutton:
+            return "Cbutton";
+        case CheckControl::L_vraag2:
+            return "L_vraag2";
+    }
+    return {};
+}
 
 class CheckWindow {
   public:

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include "qt/form_drawing.h"
 #include "qt/toolkit.h"
@@ -51,6 +50,10 @@ CheckFormWindow::CheckFormWindow(QWidget* parent)
     }
 }
 
+void CheckFormWindow::set_picture(const QPixmap& picture) {
+    static_cast<QLabel*>(control(CheckControl::ProgramIcon))->setPixmap(picture);
+}
+
 QWidget* CheckFormWindow::control(CheckControl which) const {
     return controls_[static_cast<std::size_t>(which)];
 }
@@ -77,14 +80,16 @@ void CheckFormWindow::make_active(CheckControl which) {
 }
 
 int CheckFormWindow::show_modal() {
-    if (!placed_) {
-        // Centred on the screen at its first showing; later showings keep the position.
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
-        placed_ = true;
-    }
+    // The texts as they stand now: the dialog grows for a long one.
+    arrange_form(*this, check_form_definition, controls_);
     return quillet::show_modal(*this);
+}
+
+void CheckFormWindow::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        place_on_screen(*this, check_form_definition, placed_);
+    }
+    QDialog::showEvent(event);
 }
 
 void CheckFormWindow::keyPressEvent(QKeyEvent* event) {

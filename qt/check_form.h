@@ -5,6 +5,7 @@
 // checkproc. Its controls carry the definition's names, by which others find them.
 
 #include <QDialog>
+#include <QPixmap>
 
 #include <vector>
 
@@ -17,6 +18,9 @@ class CheckFormWindow : public QDialog, public CheckWindow {
   public:
     explicit CheckFormWindow(QWidget* parent = nullptr);
 
+    // The picture left of the texts.
+    void set_picture(const QPixmap& picture);
+
     // CheckWindow
     void set_caption(std::string_view text) override;
     void set_text(CheckControl control, std::string_view text) override;
@@ -25,6 +29,7 @@ class CheckFormWindow : public QDialog, public CheckWindow {
     int show_modal() override;
 
   protected:
+    void showEvent(QShowEvent* event) override;
     // Escape presses the cancel button while it is visible, and does nothing otherwise.
     void keyPressEvent(QKeyEvent* event) override;
 

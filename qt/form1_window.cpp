@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 
@@ -40,9 +41,15 @@ Form1Window::Form1Window(QWidget* parent)
         field(name)->setValidator(validator);
     }
 
-    // Key preview, and the name fields' exits: the window sees every event before the control
-    // it is for. One filter on the application sees them all, once.
+    // Key preview (where the definition asks for it), and the name fields' exits: the window
+    // sees every event before the control it is for. One filter on the application sees them
+    // all, once.
     qApp->installEventFilter(this);
+}
+
+void Form1Window::set_footer(std::string_view caption) {
+    findChild<QLabel*>(to_qstring(footer_label))->setText(to_qstring(caption));
+    arrange_form(*this, form1_definition, controls_);
 }
 
 Form1Window::~Form1Window() {
@@ -113,8 +120,10 @@ void Form1Window::set_list_text(std::string_view text) {
 }
 
 void Form1Window::warn(std::string_view message) {
-    QMessageBox box(QMessageBox::Warning, "Quillet", QString::fromUtf8(message), QMessageBox::Ok,
-                    this);
+    QMessageBox box(QMessageBox::Warning,
+                    QString::fromUtf8(form1_definition.caption.data(),
+                                      static_cast<qsizetype>(form1_definition.caption.size())),
+                    QString::fromUtf8(message), QMessageBox::Ok, this);
     box.setObjectName("warning");
     show_modal(box);
 }
@@ -124,10 +133,16 @@ void Form1Window::quit() {
 }
 
 void Form1Window::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        place_on_screen(*this, form1_definition, placed_);
+    }
     QWidget::showEvent(event);
-    // The field that has the focus when the window opens has its whole text selected, so that
-    // typing replaces it.
-    if (auto* edit = qobject_cast<QLineEdit*>(focusWidget())) {
+    // The field that has the focus when the window opens has its whole text selected where
+    // the definition says so, so that typing replaces it.
+    auto* edit = qobject_cast<QLineEdit*>(focusWidget());
+    const std::optional<Control> active = control_named(form1_definition.active_control);
+    if (edit != nullptr && active && edit == field(*active) &&
+        form1_definition.control(form1_definition.active_control).select_on_entry) {
         edit->selectAll();
     }
 }
@@ -152,7 +167,7 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && form1_definition.key_preview) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // The key travels up the parents when a control ignores it; take it once, where it
         // was first delivered.

@@ -23,6 +23,9 @@ class Form1Window : public QWidget, public ConverterWindow {
     explicit Form1Window(QWidget* parent = nullptr);
     ~Form1Window() override;
 
+    // The footer caption, as Windows-1252 bytes.
+    void set_footer(std::string_view caption);
+
     // ConverterWindow
     std::string text(Control field) const override;
     void set_text(Control field, std::string_view text) override;
@@ -47,6 +50,7 @@ class Form1Window : public QWidget, public ConverterWindow {
     // In the definition's order.
     std::vector<QWidget*> controls_;
     QComboBox* list_ = nullptr;
+    bool placed_ = false;
 };
 
 }  // namespace quillet

@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
+#include <algorithm>
+#include <climits>
 #include <limits>
-
-#include "qt/toolkit.h"
 
 namespace quillet {
 namespace {
@@ -22,24 +27,175 @@ QRect qt_rect(const Place& place) {
     return {place.left, place.top, place.width, place.height};
 }
 
-Qt::Alignment qt_alignment(const ControlDefinition& entry) {
-    const Qt::Alignment horizontal = entry.alignment == Alignment::right    ? Qt::AlignRight
-                                     : entry.alignment == Alignment::centre ? Qt::AlignHCenter
-                                                                            : Qt::AlignLeft;
-    return horizontal | (entry.centred_vertically ? Qt::AlignVCenter : Qt::AlignTop);
+// Fills a widget's background with a colour of its own.
+void set_background(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    palette.setColor(QPalette::Base, color);
+    palette.setColor(QPalette::Button, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
 }
 
-QWidget* make_edit(QWidget* parent, const ControlDefinition& entry) {
-    auto* field = new QLineEdit(parent);
-    // Qt's default cap of 32767 characters would silently cut a long paste.
-    field->setMaxLength(std::numeric_limits<int>::max());
-    field->setFrame(entry.border);
-    QPalette palette = field->palette();
-    if (entry.colour != parent_colour) {
-        palette.setColor(QPalette::Base, qt_colour(entry.colour, *parent));
+// A control's colours: the text's, and a colour of its own where it has one, which fills a
+// panel or a label whole and is the field of an edit field or a list (whose frames stay the
+// style's); without one the control shows its parent through.
+void set_colours(QWidget* widget, const ControlDefinition& entry) {
+    if (entry.colour != parent_colour &&
+        (entry.kind == ControlKind::panel || entry.kind == ControlKind::label)) {
+        set_background(widget, qt_colour(entry.colour));
     }
-    palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::WindowText));
-    field->setPalette(palette);
+    QPalette palette = widget->palette();
+    if (entry.colour != parent_colour && entry.kind == ControlKind::edit) {
+        palette.setColor(QPalette::Base, qt_colour(entry.colour));
+    }
+    if (entry.colour != parent_colour && entry.kind == ControlKind::combo_box) {
+        palette.setColor(QPalette::Base, qt_colour(entry.colour));
+        palette.setColor(QPalette::Button, qt_colour(entry.colour));
+    }
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, qt_colour(entry.text_colour));
+    }
+    widget->setPalette(palette);
+}
+
+// A panel with an outer and an inner bevel, each raised, lowered or absent.
+class Panel : public QFrame {
+  public:
+    Panel(QWidget* parent, const ControlDefinition& entry) : QFrame(parent), entry_(entry) {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        // Each bevel a line of pixels at the edge, the inner one inside the outer.
+        QRect edge = rect();
+        const auto draw = [&](Bevel bevel) {
+            if (bevel == Bevel::none) {
+                return;
+            }
+            const QColor light = Qt::white;
+            const QColor shadow(128, 128, 128);
+            painter.setPen(bevel == Bevel::raised ? light : shadow);
+            painter.drawLine(edge.topLeft(), edge.topRight());
+            painter.drawLine(edge.topLeft(), edge.bottomLeft());
+            painter.setPen(bevel == Bevel::raised ? shadow : light);
+            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
+            painter.drawLine(edge.topRight(), edge.bottomRight());
+            edge.adjust(1, 1, -1, -1);
+        };
+        draw(entry_.bevel_outer);
+        draw(entry_.bevel_inner);
+    }
+
+  private:
+    const ControlDefinition& entry_;
+};
+
+// A label that lays out and paints its text as its definition says: in lines broken not at
+// all, between words or wherever a line is full, each aligned, the block centred in the
+// label's height where the entry says so, and cut with "..." where its window could not grow
+// as far as the text needs.
+class FormLabel : public QLabel {
+  public:
+    FormLabel(QWidget* parent, const ControlDefinition& entry)
+        : QLabel(qt_text(entry.caption), parent), entry_(entry) {}
+
+    // The text in lines of the width.
+    QStringList lines(int width) const {
+        QStringList laid_out;
+        if (text().isEmpty()) {
+            return laid_out;
+        }
+        for (const QString& paragraph : text().split('\n')) {
+            if (entry_.wrap == LineBreaks::none || paragraph.isEmpty()) {
+                laid_out << paragraph;
+                continue;
+            }
+            QTextLayout layout(paragraph, font());
+            QTextOption option;
+            option.setWrapMode(entry_.wrap == LineBreaks::words
+                                   ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                   : QTextOption::WrapAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                QString part = paragraph.mid(line.textStart(), line.textLength());
+                if (line.textStart() + line.textLength() < paragraph.size()) {
+                    // The blank a line breaks at is not shown.
+                    while (!part.isEmpty() && part.back().isSpace()) {
+                        part.chop(1);
+                    }
+                }
+                laid_out << part;
+            }
+            layout.endLayout();
+        }
+        return laid_out;
+    }
+
+    // How many lines it shows; -1 for all.
+    void set_shown_lines(int lines) {
+        shown_ = lines;
+        update();
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QStringList shown = lines(width());
+        if (shown_ >= 0 && shown_ < shown.size()) {
+            shown = shown.mid(0, shown_);
+            if (!shown.isEmpty()) {
+                shown.back().chop(2);
+                shown.back() += QChar(0x2026);
+            }
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QFontMetrics metrics(font());
+        const int line_height = metrics.height();
+        const auto count = static_cast<int>(shown.size());
+        int top = entry_.centred_vertically ? (height() - count * line_height) / 2 : 0;
+        for (const QString& line : shown) {
+            const int room = width() - metrics.horizontalAdvance(line);
+            const int left = entry_.alignment == Alignment::right    ? room
+                             : entry_.alignment == Alignment::centre ? room / 2
+                                                                     : 0;
+            painter.drawText(left, top + metrics.ascent(), line);
+            top += line_height;
+        }
+    }
+
+  private:
+    const ControlDefinition& entry_;
+    int shown_ = -1;
+};
+
+// An edit field that keeps the whole text from being selected when Tab brings the focus in,
+// where the definition says so (Qt selects it).
+class Field : public QLineEdit {
+  public:
+    Field(QWidget* parent, const ControlDefinition& entry) : QLineEdit(parent), entry_(entry) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override {
+        QLineEdit::focusInEvent(event);
+        if (!entry_.select_on_entry) {
+            deselect();
+        }
+    }
+
+  private:
+    const ControlDefinition& entry_;
+};
+
+QWidget* make_edit(QWidget* parent, const ControlDefinition& entry) {
+    auto* field = new Field(parent, entry);
+    field->setMaxLength(entry.max_length > 0 ? entry.max_length : std::numeric_limits<int>::max());
+    field->setFrame(entry.border);
     return field;
 }
 
@@ -64,26 +220,11 @@ QWidget* make_combo_box(QWidget* parent, const ControlDefinition& entry) {
     // Typing in the text part keeps the pair on show: nothing is completed from the list, so
     // Enter there has nothing to pick.
     list->setCompleter(nullptr);
+    list->setMaxVisibleItems(entry.drop_down_count);
     if (entry.item_height > 0) {
         list->setItemDelegate(new EntryHeight(entry.item_height, list));
     }
-    if (entry.colour != parent_colour) {
-        QPalette palette = list->palette();
-        palette.setColor(QPalette::Base, qt_colour(entry.colour, *parent));
-        palette.setColor(QPalette::Button, qt_colour(entry.colour, *parent));
-        list->setPalette(palette);
-    }
     return list;
-}
-
-QWidget* make_label(QWidget* parent, const ControlDefinition& entry) {
-    auto* label = new QLabel(qt_text(entry.caption), parent);
-    label->setAlignment(qt_alignment(entry));
-    label->setWordWrap(entry.word_wrap);
-    if (entry.colour != parent_colour) {
-        set_background(label, qt_colour(entry.colour, *parent));
-    }
-    return label;
 }
 
 QWidget* make_image(QWidget* parent, const ControlDefinition& entry) {
@@ -101,12 +242,11 @@ QWidget* make_button(QWidget* parent, const ControlDefinition& entry) {
 QWidget* make_control(QWidget* parent, const ControlDefinition& entry) {
     switch (entry.kind) {
         case ControlKind::panel:
-            return new Panel(parent, entry.bevel_outer, entry.bevel_inner,
-                             qt_colour(entry.colour, *parent));
+            return new Panel(parent, entry);
         case ControlKind::edit:
             return make_edit(parent, entry);
         case ControlKind::label:
-            return make_label(parent, entry);
+            return new FormLabel(parent, entry);
         case ControlKind::combo_box:
             return make_combo_box(parent, entry);
         case ControlKind::image:
@@ -123,20 +263,28 @@ bool overlap(const Place& a, const Place& b) {
 
 }  // namespace
 
-QColor qt_colour(const Colour& colour, const QWidget& parent) {
+QColor qt_colour(const Colour& colour) {
     switch (colour.source) {
         case Colour::Source::rgb:
             return {colour.red, colour.green, colour.blue};
         case Colour::Source::button_face:
             return QApplication::palette().color(QPalette::Button);
+        case Colour::Source::window_text:
+            return QApplication::palette().color(QPalette::WindowText);
         case Colour::Source::parent:
             break;
     }
-    return parent.palette().color(QPalette::Window);
+    return QApplication::palette().color(QPalette::Window);
 }
 
 QFont qt_font(const FontDefinition& font) {
-    return designed_font(qt_text(font.face), font.height, font.bold);
+    const bool fixed = font.pitch == Pitch::fixed;
+    QFont made(fixed ? "Liberation Mono" : "Liberation Sans");
+    made.setPixelSize(font.height);
+    made.setBold(font.bold);
+    made.setStyleHint(fixed ? QFont::TypeWriter : QFont::SansSerif);
+    made.setFixedPitch(fixed);
+    return made;
 }
 
 Qt::WindowFlags window_flags(const FormDefinition& form, Qt::WindowType type) {
@@ -150,30 +298,20 @@ Qt::WindowFlags window_flags(const FormDefinition& form, Qt::WindowType type) {
 std::vector<QWidget*> draw_form(QWidget& window, const FormDefinition& form) {
     window.setObjectName(qt_text(form.name));
     window.setWindowTitle(qt_text(form.caption));
-    window.setFixedSize(form.client_width, form.client_height);
-    if (form.colour.source == Colour::Source::rgb) {
-        set_background(&window, qt_colour(form.colour, window));
-    }
+    set_background(&window, qt_colour(form.colour));
     window.setFont(qt_font(form.font));
 
     std::vector<QWidget*> controls;
     controls.reserve(form.controls.size());
-    const auto widget_named = [&](std::string_view name) -> QWidget* {
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            if (form.controls[i].name == name) {
-                return controls[i];
-            }
-        }
-        return nullptr;
+    const auto widget_named = [&](std::string_view name) {
+        return controls[form.index_of(form.control(name))];
     };
     for (const ControlDefinition& entry : form.controls) {
         QWidget* parent = entry.parent.empty() ? &window : widget_named(entry.parent);
         QWidget* control = make_control(parent, entry);
         control->setObjectName(qt_text(entry.name));
-        control->setGeometry(qt_rect(entry.place));
-        if (!entry.font.face.empty()) {
-            control->setFont(qt_font(entry.font));
-        }
+        control->setFont(qt_font(form.font_of(entry)));
+        set_colours(control, entry);
         if (!entry.accessible_name.empty()) {
             control->setAccessibleName(qt_text(entry.accessible_name));
         }
@@ -215,7 +353,67 @@ std::vector<QWidget*> draw_form(QWidget& window, const FormDefinition& form) {
     if (!form.active_control.empty()) {
         widget_named(form.active_control)->setFocus();
     }
+    arrange_form(window, form, controls);
     return controls;
+}
+
+void arrange_form(QWidget& window, const FormDefinition& form,
+                  const std::vector<QWidget*>& controls) {
+    std::vector<TextExtent> texts(controls.size());
+    bool grows = false;
+    for (std::size_t k = 0; k < controls.size(); ++k) {
+        const ControlDefinition& entry = form.controls[k];
+        if (entry.kind != ControlKind::label) {
+            continue;
+        }
+        grows = grows || entry.grows;
+        const auto* label = static_cast<const FormLabel*>(controls[k]);
+        const QFontMetrics metrics(label->font());
+        const QStringList lines = label->lines(entry.place.width);
+        int widest = 0;
+        for (const QString& line : lines) {
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        }
+        texts[k] = {widest, static_cast<int>(lines.size()), metrics.height()};
+    }
+    // Growing labels grow no further than the screen's height allows.
+    const QScreen* screen =
+        window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->availableGeometry() : QRect();
+    const int frame = window.frameGeometry().height() - window.height();
+    const int most = grows && screen != nullptr ? area.height() - frame : INT_MAX;
+    const FormLayout layout = form.lay_out(texts, most, [](int length) { return length; });
+
+    for (std::size_t k = 0; k < controls.size(); ++k) {
+        const ControlDefinition& entry = form.controls[k];
+        const Place& at = layout.places[k];
+        const Place origin = entry.parent.empty()
+                                 ? Place{}
+                                 : layout.places[form.index_of(form.control(entry.parent))];
+        controls[k]->setGeometry(at.left - origin.left, at.top - origin.top, at.width, at.height);
+        if (entry.kind == ControlKind::label && entry.grows) {
+            static_cast<FormLabel*>(controls[k])->set_shown_lines(layout.shown_lines[k]);
+        }
+    }
+    window.setFixedSize(layout.client_width, layout.client_height);
+    if (grows && screen != nullptr && window.isVisible()) {
+        // A window that grew past the screen's bottom moves up.
+        const int top = std::max(
+            area.top(), std::min(window.y(), area.bottom() + 1 - (layout.client_height + frame)));
+        if (top != window.y()) {
+            window.move(window.x(), top);
+        }
+    }
+}
+
+void place_on_screen(QWidget& window, const FormDefinition& form, bool& placed) {
+    if (placed && form.position == FormPosition::screen_centre_first) {
+        return;
+    }
+    placed = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window.move(screen->availableGeometry().center() - window.rect().center());
+    }
 }
 
 }  // namespace quillet

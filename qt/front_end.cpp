@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImageReader>
-#include <QLabel>
 #include <QMessageBox>
-#include <QScreen>
 
 #include "base/error.h"
 #include "base/error_report.h"
@@ -37,19 +35,12 @@ QPixmap icon_picture(std::string_view icon_file) {
     return QPixmap::fromImage(icon);
 }
 
-void center_on_screen(QWidget* window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        window->move(screen->availableGeometry().center() - window->rect().center());
-    }
-}
-
 }  // namespace
 
 QtFrontEnd::QtFrontEnd() {
     // The program ends through its own handlers, which save the table first; a dialog
     // closing before the main window is shown must not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-    install_font_substitutes();
     set_error_presenter(show_error_box);
 }
 
@@ -69,11 +60,11 @@ void QtFrontEnd::create_check_dialog() {
 }
 
 void QtFrontEnd::set_footer_caption(std::string_view caption) {
-    main_window_->findChild<QLabel*>("L_copyright")->setText(to_qstring(caption));
+    main_window_->set_footer(caption);
 }
 
 void QtFrontEnd::set_check_dialog_picture(std::string_view icon_file) {
-    check_dialog_->findChild<QLabel*>("ProgramIcon")->setPixmap(icon_picture(icon_file));
+    check_dialog_->set_picture(icon_picture(icon_file));
 }
 
 void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
@@ -81,7 +72,6 @@ void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
 }
 
 void QtFrontEnd::run_event_loop() {
-    center_on_screen(main_window_.get());
     main_window_->show();
     QApplication::exec();
 }

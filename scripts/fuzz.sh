@@ -9,6 +9,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing "${build_packages[@]}" clang libclang-rt-14-dev
 
 seconds=${1:-60}
@@ -17,9 +18,7 @@ harnesses=("$@")
 [ ${#harnesses[@]} -gt 0 ] || harnesses=(table number format)
 
 dir="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_FUZZ=ON -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_UI=OFF -DQUILLET_BUILD_TESTS=OFF \
-    >/dev/null
+configure_fuzz "$dir"
 cmake --build "$dir" -j"$(nproc)"
 
 status=0

@@ -1,5 +1,5 @@
 # Debian packages the build and the tests need, and a function that installs the missing ones.
-# Sourced by run.sh, test.sh, windows-tests.sh and release.sh.
+# Sourced by the scripts that build (scripts/, bench/run.sh).
 
 build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)

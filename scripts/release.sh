@@ -40,6 +40,7 @@ done
 umask 022
 
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 add_architecture arm64
 install_missing "${build_packages[@]}" "${release_packages[@]}"
 
@@ -72,21 +73,17 @@ source_dir="$work/$name"
 
 jobs=$(nproc)
 echo "=== Linux program and Debian package"
-cmake -S "$source_dir" -B "$work/linux" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_BUILD_TESTS=OFF >/dev/null
+quillet_source="$source_dir" configure_linux "$work/linux" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/linux" -j"$jobs"
 (cd "$work/linux" && cpack -G DEB -B "$work/linux/package" >/dev/null)
 
 echo "=== Linux program and Debian package for arm64 (cross-built)"
-cmake -S "$source_dir" -B "$work/arm64" \
-    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=OFF >/dev/null
+quillet_source="$source_dir" configure_arm64 "$work/arm64" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/arm64" -j"$jobs"
 (cd "$work/arm64" && cpack -G DEB -B "$work/arm64/package" >/dev/null)
 
 echo "=== Windows program, installer and portable zip ($signing)"
-cmake -S "$source_dir" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BUILD_TESTS=OFF >/dev/null
+quillet_source="$source_dir" configure_windows "$work/windows" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/windows" -j"$jobs" --target package_windows
 
 amd64_deb="$work/linux/package/quillet_${version}_amd64.deb"

@@ -5,10 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing "${build_packages[@]}" xvfb xdotool x11-utils imagemagick python3 \
     "${windows_packages[@]}"
 
-cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_linux "$root/build"
 cmake --build "$root/build" -j"$(nproc)" --target quillet
 if [ ! -f "$root/build-win/wine-prefix/system.reg" ]; then
     bash "$root/scripts/windows-tests.sh"

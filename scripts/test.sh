@@ -7,6 +7,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing "${build_packages[@]}" "${test_packages[@]}"
 
 jobs=$(nproc)
@@ -19,13 +20,13 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for variant in normal sanitize; do
     dir="$root/build"
-    options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLET_BENCH=ON)
-    if [ "$variant" = sanitize ]; then
-        dir="$root/build-asan"
-        options=(-DCMAKE_BUILD_TYPE=Debug -DQUILLET_SANITIZE=ON -DQUILLET_BENCH=OFF)
-    fi
+    [ "$variant" = sanitize ] && dir="$root/build-asan"
     echo "=== $variant build in $dir"
-    cmake -S "$root" -B "$dir" "${options[@]}" >/dev/null
+    if [ "$variant" = sanitize ]; then
+        configure_sanitize "$dir"
+    else
+        configure_linux "$dir" -DQUILLET_BENCH=ON
+    fi
     cmake --build "$dir" -j"$jobs"
     echo "=== $variant tests"
     if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
@@ -39,9 +40,7 @@ fi
 
 echo "=== fuzzing (clang, address+undefined sanitizers)"
 fuzz_dir="$root/build-fuzz"
-CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLET_FUZZ=ON -DQUILLET_SANITIZE=ON -DQUILLET_BUILD_UI=OFF -DQUILLET_BUILD_TESTS=OFF \
-    >/dev/null
+configure_fuzz "$fuzz_dir"
 cmake --build "$fuzz_dir" -j"$jobs"
 if ! ctest --test-dir "$fuzz_dir" --output-on-failure; then
     status=1

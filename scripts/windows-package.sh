@@ -5,10 +5,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing cmake make "${windows_packages[@]}"
 
 dir="$root/build-win"
-cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_windows "$dir"
 cmake --build "$dir" -j"$(nproc)" --target package_windows
 ls -l "$dir"/quillet-*-setup.exe "$dir"/quillet-*-portable.zip

@@ -7,13 +7,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
+source "$root/scripts/builds.sh"
 install_missing cmake make python3 "${windows_packages[@]}"
 
 dir="$root/build-win"
 jobs=$(nproc)
 echo "=== windows cross build in $dir"
-cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+configure_windows "$dir"
 cmake --build "$dir" -j"$jobs"
 
 export WINEPREFIX="$dir/wine-prefix"

@@ -2,7 +2,7 @@
 
 #include <oleacc.h>
 
-#include "win32/toolkit.h"
+#include "win32/system_function.h"
 
 namespace quillet::win32 {
 

@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <string>
 
-#include "win32/toolkit.h"
+#include "win32/texts.h"
 
 namespace quillet::win32 {
 namespace {

@@ -8,6 +8,7 @@
 #include "checkproc/check_message.h"
 #include "win32/check_form.h"
 #include "win32/form1_window.h"
+#include "win32/texts.h"
 
 namespace quillet::win32 {
 namespace {
@@ -17,8 +18,8 @@ namespace {
 Form1Window* error_owner = nullptr;
 
 void show_error_box(const ErrorReport& report) {
-    const HWND owner = error_owner != nullptr && ::IsWindowVisible(error_owner->handle())
-                           ? error_owner->handle()
+    const HWND owner = error_owner != nullptr && ::IsWindowVisible(error_owner->window())
+                           ? error_owner->window()
                            : nullptr;
     ::MessageBoxW(owner, from_utf8(report.text).c_str(), from_utf8(report.title).c_str(),
                   MB_OK | MB_ICONERROR | (owner == nullptr ? MB_TASKMODAL : 0));

@@ -4,8 +4,8 @@
 
 #include "app/startup.h"
 #include "platform/command_line.h"
+#include "win32/dpi.h"
 #include "win32/front_end.h"
-#include "win32/toolkit.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 // Every message takes the same steps through the check dialog, in the order the callers rely
 // on: its texts first, then the second button hidden, the focus on OK, and the modal showing.
+// (That CheckControl names the controls in the definition's order is checked where the
+// definition is compiled.)
 
 #include <gtest/gtest.h>
 
@@ -44,17 +46,6 @@ TEST(CheckFormTest, AMessageFillsInTheTextsHidesCancelAndShowsOneButton) {
                                     "Cbutton=Cancel", "hide Cbutton", "active OKButton", "modal"}))
             << focus_ok;
     }
-}
-
-TEST(CheckFormTest, ControlsAreNamedInTheDefinitionsOrder) {
-    for (const CheckControl control :
-         {CheckControl::Panel1, CheckControl::OKButton, CheckControl::ProgramIcon,
-          CheckControl::L_vraag1, CheckControl::Comments, CheckControl::Cbutton,
-          CheckControl::L_vraag2}) {
-        EXPECT_EQ(&check_form_definition.control(name_of(control)),
-                  &check_form_definition.controls[static_cast<std::size_t>(control)]);
-    }
-    EXPECT_EQ(check_form_definition.active_control, "Cbutton");
 }
 
 }  // namespace

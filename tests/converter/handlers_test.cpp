@@ -19,6 +19,7 @@
 #include "converter/fake_window.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
+#include "session.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"
 #include "test_support.h"
@@ -41,44 +42,12 @@ std::string pair_with_factor(const std::string& factor) {
     return record("EUR", "USD", factor) + record("GBP", "JPY", "3");
 }
 
-// A converter on a real table file, set up the way start-up does it, with the program's
-// messages and error reports recorded instead of shown.
-class Converter {
+// The handlers on a real table file, through the fake window.
+class Converter : public test::Session<FakeWindow> {
   public:
-    explicit Converter(const std::string& table) {
-        test::reset_shared_state();
-        config_file_name = dir.write("quillet.cfg", table);
-        previous_presenter = set_error_presenter([this](const ErrorReport& report) {
-            error_reports.push_back(report.text);
-            if (while_error_report) {
-                while_error_report();
-            }
-        });
-        form = std::make_unique<TForm1>(window);
-        show_currency_table();
-    }
-    ~Converter() {
-        form.reset();
-        set_error_presenter(previous_presenter);
-        test::reset_shared_state();
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    explicit Converter(const std::string& table) : Session(table) { start(); }
 
-    std::string table() const { return test::read_file(config_file_name); }
-    void write_table(const std::string& bytes) const { dir.write("quillet.cfg", bytes); }
     std::string shown(Control field) const { return window.text(field); }
-
-    test::TempDir dir;
-    test::CheckRecorder check_dialog;
-    std::vector<std::string> error_reports;
-    // Called while an error report is up.
-    std::function<void()> while_error_report;
-    FakeWindow window;
-    std::unique_ptr<TForm1> form;
-
-  private:
-    ErrorPresenter previous_presenter;
 };
 
 TEST(HandlersTest, LeftAmountConverts) {

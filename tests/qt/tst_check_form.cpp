@@ -3,24 +3,26 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <string>
+
 #include "checkproc/check_message.h"
 #include "qt/check_form.h"
 #include "qt/form_walk.h"
 #include "qt/toolkit.h"
+#include "test_support.h"
 
 using namespace quillet;
 using quillet::test::compare_with_definition;
 using quillet::test::control;
-using quillet::test::tab_chain;
 using quillet::test::tab_sequence_names;
+using quillet::test::tab_walk;
 
 class CheckFormTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { install_font_substitutes(); }
-
     void drawnAsDefined();
+    void aLongPathGrowsTheDialogAndAShortOneShrinksIt();
     void presentFillsInTheTexts();
     void onlyOkIsShownAndHasTheFocus_data();
     void onlyOkIsShownAndHasTheFocus();
@@ -31,10 +33,49 @@ class CheckFormTest : public QObject {
 void CheckFormTest::drawnAsDefined() {
     CheckFormWindow form;
     compare_with_definition(form, check_form_definition);
-    QCOMPARE(tab_chain(form, check_form_definition), tab_sequence_names(check_form_definition));
     QVERIFY(form.isModal());
     // The picture is there before start-up loads the program's icon.
     QVERIFY(!control<QLabel>(form, "ProgramIcon")->pixmap().isNull());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(tab_walk(form, check_form_definition), tab_sequence_names(check_form_definition));
+}
+
+void CheckFormTest::aLongPathGrowsTheDialogAndAShortOneShrinksIt() {
+    CheckFormWindow form;
+    const std::string path = quillet::test::long_path("/home/ann/Quillet rates", '/');
+    QSize grown;
+    QRect label;
+    QRect ok;
+    QImage drawing;
+    const ModalHook previous = set_modal_hook([&](QDialog& dialog) {
+        grown = dialog.size();
+        label = control(form, "L_vraag2")->geometry();
+        ok = control(form, "OKButton")->geometry();
+        drawing = dialog.grab().toImage();
+        return 1;
+    });
+    present(form, {"  Check while file open procedure", "Error 3: Path not found.", path, false});
+    const QFontMetrics metrics(control(form, "L_vraag2")->font());
+    const int needed = metrics.horizontalAdvance(QString::fromStdString(path));
+    const int lines = (needed + label.width() - 1) / label.width();
+    QVERIFY(lines >= 3);
+    // The dialog grows by what the lines need beyond the label's place, the button below them;
+    // every line shows text, the last one too.
+    const int room = check_form_definition.control("L_vraag2").place.height;
+    QVERIFY(grown.height() - check_form_definition.client_height >=
+            lines * metrics.height() - room);
+    QVERIFY(label.height() >= lines * metrics.height());
+    QVERIFY(ok.top() >= control(form, "Panel1")->mapTo(&form, label.bottomLeft()).y());
+    const QRect in_window(control(form, "Panel1")->mapTo(&form, label.topLeft()), label.size());
+    const QColor background = drawing.pixelColor(in_window.topRight() + QPoint(-1, 0));
+    const QRect last_line(in_window.left(), in_window.top() + (lines - 1) * metrics.height(),
+                          in_window.width(), metrics.height());
+    QVERIFY(!quillet::test::ink(drawing, last_line, background).isEmpty());
+
+    present(form, {"  Check", "quillet.doc lost/altered", "  ", true});
+    set_modal_hook(previous);
+    QCOMPARE(grown.height(), check_form_definition.client_height);
 }
 
 void CheckFormTest::presentFillsInTheTexts() {

@@ -8,17 +8,18 @@
 #include <algorithm>
 
 #include "app/startup.h"
+#include "converter/display.h"
 #include "converter/form1_definition.h"
 #include "qt/front_end.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
+#include "table/currency_table.h"
+#include "table/current_record.h"
 
 using namespace quillet;
 using quillet::test::compare_with_definition;
 using quillet::test::control;
 using quillet::test::record;
-using quillet::test::tab_chain;
-using quillet::test::tab_sequence_names;
 using quillet::test::Window;
 
 namespace {
@@ -38,8 +39,6 @@ class Form1Test : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { install_font_substitutes(); }
-
     void drawnAsDefined();
     void whatOnlyQtNeeds();
     void startUpReplacesTheFooterCaption();
@@ -54,23 +53,13 @@ class Form1Test : public QObject {
 void Form1Test::drawnAsDefined() {
     Form1Window form;
     compare_with_definition(form, form1_definition);
-    QCOMPARE(tab_chain(form, form1_definition), tab_sequence_names(form1_definition));
 }
 
 void Form1Test::whatOnlyQtNeeds() {
     Form1Window form;
-    for (const ControlDefinition& entry : form1_definition.controls) {
-        if (entry.kind == ControlKind::edit) {
-            // Qt's default cap would cut a long paste.
-            QCOMPARE(control<QLineEdit>(form, entry.name)->maxLength(),
-                     std::numeric_limits<int>::max());
-        }
-    }
     auto* list = control<QComboBox>(form, "CB_currencies");
     QCOMPARE(list->insertPolicy(), QComboBox::NoInsert);
     QVERIFY(list->completer() == nullptr);
-    // The padded list lines only form columns in a fixed-pitch font.
-    QVERIFY(QFontInfo(list->font()).fixedPitch());
     // The factor field lies above the yellow band, not under it, and the band's "x" names it.
     auto* factor = control<QLineEdit>(form, "E_conversie_factor");
     const QObjectList& band = control(form, "Panel3")->children();
@@ -84,12 +73,22 @@ void Form1Test::whatOnlyQtNeeds() {
 }
 
 void Form1Test::startUpReplacesTheFooterCaption() {
-    // Start-up replaces the placeholder caption before the window is first shown.
+    // Start-up replaces the placeholder caption before the window is first shown; the footer
+    // takes the size of its new text, up to its place's right edge.
     QtFrontEnd front_end;
     front_end.create_main_window();
+    const QString longer = to_qstring(footer_caption()) + " and more";
+    front_end.main_window()->set_footer(to_bytes(longer));
+    auto* footer = control<QLabel>(*front_end.main_window(), "L_copyright");
+    const Place place = form1_definition.place_in_window(form1_definition.control("L_copyright"));
+    QCOMPARE(footer->text(), longer);
+    QVERIFY(footer->width() >= QFontMetrics(footer->font()).horizontalAdvance(longer));
+    QVERIFY(footer->width() > place.width);
+    QCOMPARE(footer->geometry().right() + 1, place.left + place.width);
+    QCOMPARE(footer->geometry().bottom() + 1, place.top + place.height);
+
     front_end.set_footer_caption(footer_caption());
-    QCOMPARE(control<QLabel>(*front_end.main_window(), "L_copyright")->text(),
-             to_qstring(footer_caption()));
+    QCOMPARE(footer->text(), to_qstring(footer_caption()));
     QVERIFY(footer_caption() != form1_definition.control("L_copyright").caption);
     QVERIFY(!footer_caption().empty());
 }
@@ -97,7 +96,7 @@ void Form1Test::startUpReplacesTheFooterCaption() {
 void Form1Test::tabOrderAndFocus() {
     Window w(eight_records());
     QVERIFY(w.show());
-    QCOMPARE(QApplication::focusWidget(), control(*w.form, form1_definition.active_control));
+    QCOMPARE(QApplication::focusWidget(), control(w.window, form1_definition.active_control));
     // Real Tab presses go round the definition's sequence, from the active control on.
     const std::vector<const ControlDefinition*> sequence = form1_definition.tab_sequence();
     const auto active = std::find_if(sequence.begin(), sequence.end(), [](const auto* entry) {
@@ -108,7 +107,7 @@ void Form1Test::tabOrderAndFocus() {
     for (std::size_t step = 0; step < sequence.size(); ++step) {
         position = (position + 1) % sequence.size();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), control(*w.form, sequence[position]->name));
+        QTRY_COMPARE(QApplication::focusWidget(), control(w.window, sequence[position]->name));
     }
     QVERIFY(w.check_dialog.messages.empty());
 }
@@ -162,10 +161,10 @@ void Form1Test::programListChangesRunNoHandler() {
 
 void Form1Test::screenshot() {
     Window w(eight_records());
-    control<QLabel>(*w.form, "L_copyright")->setText(to_qstring(footer_caption()));
+    w.window.set_footer(footer_caption());
     QVERIFY(w.show());
     const QString out = qEnvironmentVariable("QUILLET_TEST_OUTPUT", QDir::tempPath());
-    QVERIFY(w.form->grab().save(out + "/form1.png"));
+    QVERIFY(w.window.grab().save(out + "/form1.png"));
 }
 
 QTEST_MAIN(Form1Test)

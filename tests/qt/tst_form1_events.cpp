@@ -11,13 +11,14 @@
 
 #include <memory>
 
-#include "platform/system_calls.h"
-
+#include "converter/display.h"
 #include "converter/event_cases.h"
 #include "converter/form1_definition.h"
 #include "converter/number_format.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
+#include "table/currency_table.h"
+#include "table/current_record.h"
 #include "table/factor_text.h"
 
 using namespace quillet;
@@ -66,32 +67,12 @@ std::string pair_with_factor(const std::string& factor) {
     return record("EUR", "USD", factor) + record("GBP", "JPY", "3");
 }
 
-// Counts the saves that reach the disk: each puts its new copy in place with one rename.
-class SaveCounter {
-  public:
-    SaveCounter()
-        : previous_(platform::set_failure_injector([this](platform::SystemCall call) {
-              saves += call == platform::SystemCall::rename;
-              return 0;
-          })) {}
-    ~SaveCounter() { platform::set_failure_injector(previous_); }
-    SaveCounter(const SaveCounter&) = delete;
-    SaveCounter& operator=(const SaveCounter&) = delete;
-
-    int saves = 0;
-
-  private:
-    platform::FailureInjector previous_;
-};
-
 }  // namespace
 
 class Form1EventsTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void initTestCase() { install_font_substitutes(); }
-
     void leftAmountConverts_data();
     void leftAmountConverts();
     void invalidAmountTurnsIntoZero_data();
@@ -237,12 +218,12 @@ void Form1EventsTest::leavingANameFieldSavesAndRefills() {
     QCOMPARE(current_record, 2);
 
     type_over(w.field("E_left_currency_text"), "Pound");
-    SaveCounter counter;
+    const int saves = w.saves();
     QSignalSpy refills(w.list()->model(), &QAbstractItemModel::rowsRemoved);
     QTest::keyClick(w.field("E_left_currency_text"), Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), w.field("E_right_currency_text"));
     // One exit: one save, one refill of the list.
-    QCOMPARE(counter.saves, 1);
+    QCOMPARE(w.saves() - saves, 1);
     QCOMPARE(refills.count(), 1);
 
     QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) +
@@ -291,7 +272,7 @@ void Form1EventsTest::altX() {
     QVERIFY(w.show());
     QVERIFY(focus(w.field("E_right_currency_text")));
     key_to_window(Qt::Key_X, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(w.logic->ending(), ends);
+    QCOMPARE(w.form->ending(), ends);
     // A save brings the table into its written form, so any save shows in the bytes.
     QCOMPARE(w.table() != before, ends);
 }
@@ -300,14 +281,14 @@ void Form1EventsTest::closingSavesOnce() {
     Window w(pair_with_factor("2"));
     QVERIFY(w.show());
     type_over(w.field("E_left_currency_text"), "Euro");
-    QVERIFY(w.form->close());
-    QVERIFY(w.logic->ending());
+    QVERIFY(w.window.close());
+    QVERIFY(w.form->ending());
     QCOMPARE(w.table(),
              record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
 
     // Quitting asks the window to close once more; that must not write the table again.
     w.write_table("marker");
-    QVERIFY(w.logic->handle({.kind = WindowEvent::Kind::close}));
+    QVERIFY(w.form->handle({.kind = WindowEvent::Kind::close}));
     QCOMPARE(w.table(), std::string("marker"));
 }
 

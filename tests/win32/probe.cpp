@@ -4,19 +4,22 @@
 // message, a file held open for writing. Each argument is a command; each prints one line,
 // UTF-8.
 //
-//   text ID          the text of the converter window's control ID
+// The program's controls are named as in their windows' definitions (E_left_currency_value,
+// CB_currencies, ...); the probe finds them by the identifiers the windows derive from them.
+//
+//   text NAME        the text of the converter window's control NAME
 //   control TITLE ID the text of control ID inside another visible top-level window, found
 //                    by its title without trailing blanks (the installer's buttons and the
 //                    fields of its pages, whose titles end in a blank on some pages)
-//   selection ID     "start end first" of an edit: selection and first visible character
-//   focus            the ID of the control with the focus ("none" or "other:CLASS")
+//   selection NAME   "start end first" of an edit: selection and first visible character
+//   focus            the name of the control with the focus ("none" or "other:CLASS")
 //   items            the list's entries, separated by "|"
-//   name ID          "name|role|value" of the control's accessible object
+//   name NAME        "name|role|value" of the control's accessible object
 //   windows          the visible top-level windows: "class:title" separated by "|"
 //   dialog           the check dialog: "caption|text 1|text 2|visible buttons|focused button"
 //   box              a message box of any program: "caption|text" (one with an owner first)
 //   rect             "left top right bottom client-left client-top" of the converter window
-//   place ID         "left top right bottom" of a control in the window's client area
+//   place NAME       "left top right bottom" of a control in the window's client area
 //   layout           the converter window against its definition at the window's DPI: a
 //                    line "client width height|wanted width height", then one per control
 //                    of a fixed place, "NAME left top right bottom|wanted left top right
@@ -40,16 +43,21 @@
 #include <vector>
 
 #include "accessible_read.h"
+#include "checkproc/check_form.h"
 #include "converter/form1_definition.h"
 #include "platform/windows/utf16.h"
 #include "win32/accessible_name.h"
-#include "win32/control_ids.h"
-#include "win32/toolkit.h"
+#include "win32/dpi.h"
+#include "win32/form_window.h"
 
 namespace {
 
+using quillet::check_form_definition;
+using quillet::form1_definition;
+using quillet::FormDefinition;
 using quillet::platform::to_utf16;
 using quillet::platform::to_utf8;
+using quillet::win32::control_id;
 
 // A message to another program's window, which gives up after a few seconds rather than
 // hang the test when that program does not answer.
@@ -78,7 +86,7 @@ std::wstring class_of(HWND window) {
 }
 
 HWND main_window() {
-    return ::FindWindowW(quillet::win32::main_window_class, L"Quillet");
+    return ::FindWindowW(quillet::win32::window_class_name(form1_definition).c_str(), L"Quillet");
 }
 
 struct Search {
@@ -122,9 +130,29 @@ HWND window_titled(const std::wstring& title) {
     return search.found;
 }
 
-HWND converter_control(const char* id) {
-    const HWND window = main_window();
-    return window != nullptr ? control(window, std::atoi(id)) : nullptr;
+// The control of a window of the definition by its name; null for a name the definition
+// lacks.
+HWND named_control(HWND window, const FormDefinition& form, const std::string& name) {
+    for (const quillet::ControlDefinition& entry : form.controls) {
+        if (entry.name == name) {
+            return window != nullptr ? control(window, control_id(form, name)) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+HWND converter_control(const std::string& name) {
+    return named_control(main_window(), form1_definition, name);
+}
+
+// The name of a control of the window's definition by its identifier; empty for none.
+std::wstring name_of(const FormDefinition& form, int id) {
+    const int index = id - quillet::win32::first_control_id;
+    if (index < 0 || index >= static_cast<int>(form.controls.size())) {
+        return {};
+    }
+    const std::string_view name = form.controls[static_cast<std::size_t>(index)].name;
+    return std::wstring(name.begin(), name.end());
 }
 
 std::wstring describe_focus(HWND top) {
@@ -136,13 +164,13 @@ std::wstring describe_focus(HWND top) {
     }
     HWND focus = info.hwndFocus;
     // The text part of the list counts as the list.
-    if (::GetDlgCtrlID(focus) != quillet::win32::id_currencies &&
-        class_of(::GetParent(focus)) == L"ComboBox") {
+    if (class_of(::GetParent(focus)) == L"ComboBox") {
         focus = ::GetParent(focus);
     }
     if (::IsChild(top, focus) || focus == top) {
-        const int id = ::GetDlgCtrlID(focus);
-        return focus != top && id != 0 ? std::to_wstring(id) : L"other:" + class_of(focus);
+        const std::wstring name =
+            focus != top ? name_of(form1_definition, ::GetDlgCtrlID(focus)) : std::wstring();
+        return !name.empty() ? name : L"other:" + class_of(focus);
     }
     return L"other:" + class_of(focus);
 }
@@ -174,14 +202,16 @@ std::wstring visible_windows() {
 }
 
 std::wstring check_dialog() {
-    const HWND dialog = ::FindWindowW(quillet::win32::check_dialog_class, nullptr);
+    const FormDefinition& form = check_form_definition;
+    const HWND dialog = ::FindWindowW(quillet::win32::window_class_name(form).c_str(), nullptr);
     if (dialog == nullptr || !::IsWindowVisible(dialog)) {
         return L"(not showing)";
     }
     std::wstring buttons;
-    for (const int id : {IDOK, IDCANCEL}) {
-        const HWND button = ::GetDlgItem(dialog, id);
-        if (button != nullptr && ::IsWindowVisible(button)) {
+    for (const quillet::ControlDefinition& entry : form.controls) {
+        const HWND button = named_control(dialog, form, std::string(entry.name));
+        if (entry.kind == quillet::ControlKind::button && button != nullptr &&
+            ::IsWindowVisible(button)) {
             buttons += (buttons.empty() ? L"" : L",") + text_of(button);
         }
     }
@@ -192,8 +222,8 @@ std::wstring check_dialog() {
         info.hwndFocus != nullptr && ::GetParent(info.hwndFocus) == dialog) {
         focused = text_of(info.hwndFocus);
     }
-    return text_of(dialog) + L"|" + text_of(control(dialog, quillet::win32::id_vraag1)) + L"|" +
-           text_of(control(dialog, quillet::win32::id_vraag2)) + L"|" + buttons + L"|" + focused;
+    return text_of(dialog) + L"|" + text_of(named_control(dialog, form, "L_vraag1")) + L"|" +
+           text_of(named_control(dialog, form, "L_vraag2")) + L"|" + buttons + L"|" + focused;
 }
 
 std::wstring message_box() {
@@ -324,12 +354,13 @@ std::wstring layout() {
                          std::to_wstring(win32::scaled(form.client_width, dpi)) + L" " +
                          std::to_wstring(win32::scaled(form.client_height, dpi));
     for (const ControlDefinition& entry : form.controls) {
-        const int id = win32::converter_control_id(entry.name);
-        if (id == 0 || entry.auto_size) {
+        // The controls of a fixed place; the window paints its panels and some labels.
+        const HWND drawn = control(window, win32::control_id(form, entry.name));
+        if (drawn == nullptr || entry.auto_size) {
             continue;
         }
         RECT place{};
-        ::GetWindowRect(control(window, id), &place);
+        ::GetWindowRect(drawn, &place);
         ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
         const Place at = form.place_in_window(entry);
         const int left = win32::scaled(at.left, dpi);
@@ -358,7 +389,7 @@ int wmain(int argc, wchar_t** argv) {
         const std::string& command = arguments[i];
         const bool has_operand = i + 1 < arguments.size();
         if (command == "text" && has_operand) {
-            const HWND window = converter_control(arguments[++i].c_str());
+            const HWND window = converter_control(arguments[++i]);
             print(window != nullptr ? text_of(window) : L"(no control)");
         } else if (command == "control" && i + 2 < arguments.size()) {
             const HWND top = window_titled(to_utf16(arguments[i + 1]));
@@ -367,7 +398,7 @@ int wmain(int argc, wchar_t** argv) {
             print(window != nullptr ? text_of(window) : L"(no control)");
             i += 2;
         } else if (command == "selection" && has_operand) {
-            const HWND edit = converter_control(arguments[++i].c_str());
+            const HWND edit = converter_control(arguments[++i]);
             DWORD start = 0;
             DWORD end = 0;
             const auto selection = ask(edit, EM_GETSEL, 0, 0);
@@ -380,8 +411,7 @@ int wmain(int argc, wchar_t** argv) {
         } else if (command == "focus") {
             print(describe_focus(main_window()));
         } else if (command == "items") {
-            const HWND list =
-                converter_control(std::to_string(quillet::win32::id_currencies).c_str());
+            const HWND list = converter_control("CB_currencies");
             std::wstring items;
             const auto count = ask(list, CB_GETCOUNT, 0, 0);
             for (LRESULT k = 0; k < count; ++k) {
@@ -394,7 +424,7 @@ int wmain(int argc, wchar_t** argv) {
             }
             print(items);
         } else if (command == "name" && has_operand) {
-            print(accessible_description(converter_control(arguments[++i].c_str())));
+            print(accessible_description(converter_control(arguments[++i])));
         } else if (command == "windows") {
             print(visible_windows());
         } else if (command == "dialog") {
@@ -411,7 +441,7 @@ int wmain(int argc, wchar_t** argv) {
                   std::to_wstring(frame.right) + L" " + std::to_wstring(frame.bottom) + L" " +
                   std::to_wstring(client.x) + L" " + std::to_wstring(client.y));
         } else if (command == "place" && has_operand) {
-            const HWND control = converter_control(arguments[++i].c_str());
+            const HWND control = converter_control(arguments[++i]);
             RECT place{};
             ::GetWindowRect(control, &place);
             ::MapWindowPoints(nullptr, main_window(), reinterpret_cast<POINT*>(&place), 2);

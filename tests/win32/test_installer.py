@@ -135,7 +135,7 @@ class InstallerTestCase(WineTestCase):
                                    env=self.env, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.programs.append((program, open(os.devnull, "wb")))
-        wait_until(lambda: self.probe("focus")[0] == str(LEFT_AMOUNT), 30,
+        wait_until(lambda: self.probe("focus")[0] == LEFT_AMOUNT, 30,
                    "the window started from the shortcut")
         self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
         self.click_close_box()

@@ -190,7 +190,7 @@ class HeldAndBoxed(WineTestCase):
                    ACTION_TIMEOUT, "the program to meet the hold")
         scanner.release()
         wait_until(lambda: program.poll() is not None or
-                   self.probe("focus")[0] == str(LEFT_AMOUNT),
+                   self.probe("focus")[0] == LEFT_AMOUNT,
                    ACTION_TIMEOUT, "the window")
         self.assertEqual(self.text(LEFT_NAME), "NLG")
         self.key("alt+x")

@@ -23,13 +23,14 @@ START_TIMEOUT = 30.0
 ACTION_TIMEOUT = 15.0
 EXIT_TIMEOUT = 20.0
 
-# Control identifiers (win32/control_ids.h).
-LEFT_NAME = 102
-LEFT_AMOUNT = 103
-RIGHT_NAME = 105
-RIGHT_AMOUNT = 106
-FACTOR = 107
-PAIRS = 111
+# The converter window's controls, by their names in its definition
+# (converter/form1_definition.cpp), which the probe finds them by.
+LEFT_NAME = "E_left_currency_text"
+LEFT_AMOUNT = "E_left_currency_value"
+RIGHT_NAME = "E_right_currency_text"
+RIGHT_AMOUNT = "E_right_currency_value"
+FACTOR = "E_conversie_factor"
+PAIRS = "CB_currencies"
 
 PLACEHOLDER = record("------------", " ??", " ??", "0")
 PLACEHOLDER_SAVED = record("------------", " ??", " ??", " 0.00000000000000E+0000")
@@ -128,7 +129,7 @@ class WineTestCase(unittest.TestCase):
             if program.poll() is not None:
                 raise AssertionError(f"the program ended with {program.returncode} before "
                                      f"its window showed; its output: {self.output(program)!r}")
-            return self.probe("focus")[0] == str(LEFT_AMOUNT)
+            return self.probe("focus")[0] == LEFT_AMOUNT
 
         wait_until(ready, START_TIMEOUT, "the window with the focus in the left amount")
         return program
@@ -167,7 +168,7 @@ class WineTestCase(unittest.TestCase):
                    f"control {control} to read {expected!r}")
 
     def wait_focus(self, control):
-        wait_until(lambda: self.probe("focus")[0] == str(control), ACTION_TIMEOUT,
+        wait_until(lambda: self.probe("focus")[0] == control, ACTION_TIMEOUT,
                    f"the focus in control {control}")
 
     def wait_dialog(self):

@@ -66,4 +66,9 @@ void reset_shared_state();
 // A table file of n records named L<i>/R<i> with factor i, in the program's written form.
 std::string table_of(int records);
 
+// A path of 262 characters in folders joined by the separator, starting with the given folder,
+// which holds a blank early on, where a break between words would leave a first line nearly
+// empty.
+std::string long_path(std::string_view start, char separator);
+
 }  // namespace quillet::test

@@ -135,6 +135,16 @@ std::string record(std::string_view left, std::string_view right, std::string_vi
     return text;
 }
 
+std::string long_path(std::string_view start, char separator) {
+    std::string path(start);
+    for (int segment = 0; path.size() < 250; ++segment) {
+        path += separator + ("segment" + std::to_string(segment));
+    }
+    path += separator + std::string("rates.cfg");
+    path.resize(262, 'x');
+    return path;
+}
+
 std::string table_of(int records) {
     std::string table;
     for (int i = 1; i <= records; ++i) {

@@ -1,0 +1,573 @@
+#include "win32/form_window.h"
+
+#include <algorithm>
+#include <climits>
+#include <stdexcept>
+
+#include "win32/accessible_name.h"
+#include "win32/dpi.h"
+#include "win32/field_length.h"
+#include "win32/texts.h"
+
+namespace quillet::win32 {
+
+// One entry of the definition as the window draws it, in declaration order.
+struct FormWindow::Part {
+    const ControlDefinition* entry = nullptr;
+    HWND window = nullptr;  // null: painted by the window itself
+    int id = 0;
+    std::size_t font = 0;  // in fonts_
+    COLORREF colour = 0;
+    COLORREF text_colour = 0;
+    HBRUSH brush = nullptr;
+    RECT rect{};    // where it stands in the client area, at the DPI of the moment
+    RECT placed{};  // where its window was last put (a list's reaching over its open list)
+    // Labels: the lines they show.
+    std::vector<TextLine> lines;
+    // Images: the picture, owned.
+    HICON picture = nullptr;
+    // Combo boxes: the text part and the drop-down list.
+    HWND item = nullptr;
+    HWND list = nullptr;
+    std::wstring accessible_name;
+};
+
+namespace {
+
+constexpr DWORD extended_window_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+// Whether the window paints the entry itself rather than make a control of it: the panels,
+// and the labels whose size the definition fixes. A label whose size follows its text is one
+// the program writes while it runs; as a control of its own, a screen reader reads it, and so
+// does another program.
+bool painted(const ControlDefinition& entry) {
+    return entry.kind == ControlKind::panel ||
+           (entry.kind == ControlKind::label && !entry.auto_size && !entry.grows);
+}
+
+// A control's window class and styles, from its kind and settings.
+struct Making {
+    const wchar_t* window_class;
+    DWORD style;
+    DWORD extended_style;
+};
+Making making(const ControlDefinition& entry) {
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (entry.tab_stop ? WS_TABSTOP : 0);
+    switch (entry.kind) {
+        case ControlKind::edit:
+            return {L"EDIT", style | ES_AUTOHSCROLL,
+                    static_cast<DWORD>(entry.border ? WS_EX_CLIENTEDGE : 0)};
+        case ControlKind::combo_box:
+            // CBS_NOINTEGRALHEIGHT: the drop-down part is given a height of whole entries
+            // (placement), so the system need not round it, which under Wine sizes the list's
+            // window over and over while it is made.
+            return {L"COMBOBOX",
+                    style | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT, 0};
+        case ControlKind::button:
+            return {L"BUTTON", style | (entry.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
+                    0};
+        case ControlKind::label:
+        case ControlKind::image:
+            // Drawn by the window (draw_item), as it paints its own labels.
+            return {L"STATIC", style | SS_NOPREFIX | SS_OWNERDRAW, 0};
+        case ControlKind::panel:
+            break;
+    }
+    throw std::logic_error("no control is made of " + std::string(entry.name));
+}
+
+COLORREF colour_ref(const Colour& colour) {
+    switch (colour.source) {
+        case Colour::Source::button_face:
+            return ::GetSysColor(COLOR_BTNFACE);
+        case Colour::Source::window_text:
+            return ::GetSysColor(COLOR_WINDOWTEXT);
+        case Colour::Source::rgb:
+        case Colour::Source::parent:
+            break;
+    }
+    return RGB(colour.red, colour.green, colour.blue);
+}
+
+// Draws a one-pixel bevel inside the rectangle and moves the rectangle in past it.
+void draw_bevel(HDC dc, RECT& edge, Bevel bevel) {
+    if (bevel == Bevel::none) {
+        return;
+    }
+    const HBRUSH light = ::GetSysColorBrush(COLOR_BTNHIGHLIGHT);
+    const HBRUSH shadow = ::GetSysColorBrush(COLOR_BTNSHADOW);
+    const HBRUSH top_left = bevel == Bevel::raised ? light : shadow;
+    const HBRUSH bottom_right = bevel == Bevel::raised ? shadow : light;
+    const RECT top{edge.left, edge.top, edge.right, edge.top + 1};
+    const RECT left{edge.left, edge.top, edge.left + 1, edge.bottom};
+    const RECT bottom{edge.left, edge.bottom - 1, edge.right, edge.bottom};
+    const RECT right{edge.right - 1, edge.top, edge.right, edge.bottom};
+    ::FillRect(dc, &top, top_left);
+    ::FillRect(dc, &left, top_left);
+    ::FillRect(dc, &bottom, bottom_right);
+    ::FillRect(dc, &right, bottom_right);
+    ::InflateRect(&edge, -1, -1);
+}
+
+// Where a window of the size stands centred on the monitor's work area.
+POINT centred(HMONITOR monitor, SIZE size) {
+    MONITORINFO about{};
+    about.cbSize = sizeof about;
+    ::GetMonitorInfoW(monitor, &about);
+    const RECT& area = about.rcWork;
+    return {area.left + (area.right - area.left - size.cx) / 2,
+            area.top + (area.bottom - area.top - size.cy) / 2};
+}
+
+RECT work_area(HWND window) {
+    MONITORINFO about{};
+    about.cbSize = sizeof about;
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &about);
+    return about.rcWork;
+}
+
+}  // namespace
+
+LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPARAM l,
+                                      WNDPROC original, void* data) {
+    const Part& part = *static_cast<const Part*>(data);
+    LRESULT answer = 0;
+    const bool field = part.entry->kind == ControlKind::edit || control == part.item;
+    if (field && keep_within_limit(control, message, w, l, original, answer)) {
+        return answer;
+    }
+    if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
+        return answer;
+    }
+    if (message == WM_GETDLGCODE && part.entry->kind == ControlKind::edit &&
+        !part.entry->select_on_entry) {
+        return ::CallWindowProcW(original, control, message, w, l) & ~DLGC_HASSETSEL;
+    }
+    return ::CallWindowProcW(original, control, message, w, l);
+}
+
+int control_id(const FormDefinition& form, std::string_view name) {
+    return first_control_id + static_cast<int>(form.index_of(form.control(name)));
+}
+
+std::wstring window_class_name(const FormDefinition& form) {
+    return L"T" + from_utf8(form.name);
+}
+
+FormWindow::FormWindow(const FormDefinition& form, Kind kind)
+    : form_(form), kind_(kind), parts_(form.controls.size()) {
+    colour_ = colour_ref(form_.colour);
+    brush_ = brush_of(colour_);
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& part = parts_[k];
+        const ControlDefinition& entry = form_.controls[k];
+        part.entry = &entry;
+        part.id = first_control_id + static_cast<int>(k);
+        part.colour = colour_ref(form_.colour_of(entry));
+        part.text_colour = colour_ref(entry.text_colour);
+        part.brush = brush_of(part.colour);
+        if (entry.kind != ControlKind::panel && entry.kind != ControlKind::image) {
+            part.font = fonts_.add(form_.font_of(entry));
+        }
+    }
+}
+
+FormWindow::~FormWindow() {
+    destroy();
+    for (const Part& part : parts_) {
+        if (part.picture != nullptr) {
+            ::DestroyIcon(part.picture);
+        }
+    }
+    text_fonts_.clear();
+    for (const auto& [colour, brush] : brushes_) {
+        ::DeleteObject(brush);
+    }
+}
+
+void FormWindow::destroy() {
+    if (window_ != nullptr) {
+        // The window's own part of the object is gone by now: what the window and its
+        // controls say as they go is no event of it any more.
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        ::DestroyWindow(window_);
+        window_ = nullptr;
+    }
+}
+
+DWORD FormWindow::style() const {
+    return (kind_ == Kind::main ? WS_OVERLAPPED : WS_POPUP) | WS_CAPTION | WS_CLIPCHILDREN |
+           (form_.system_menu ? WS_SYSMENU : 0);
+}
+
+DWORD FormWindow::extended_style() const {
+    return extended_window_style;
+}
+
+SIZE FormWindow::window_size(int client_width, int client_height, UINT dpi) const {
+    return frame_size({client_width, client_height}, style(), extended_style(), dpi);
+}
+
+HBRUSH FormWindow::brush_of(COLORREF colour) {
+    for (const auto& [made, brush] : brushes_) {
+        if (made == colour) {
+            return brush;
+        }
+    }
+    brushes_.emplace_back(colour, ::CreateSolidBrush(colour));
+    return brushes_.back().second;
+}
+
+void FormWindow::create() {
+    static std::vector<const FormDefinition*> registered;
+    const std::wstring class_name = window_class_name(form_);
+    if (std::find(registered.begin(), registered.end(), &form_) == registered.end()) {
+        WNDCLASSEXW kind{};
+        kind.cbSize = sizeof kind;
+        kind.lpfnWndProc = WindowObject::procedure;
+        kind.hInstance = ::GetModuleHandleW(nullptr);
+        if (kind_ == Kind::main) {
+            kind.hIcon = ::LoadIconW(kind.hInstance, MAKEINTRESOURCEW(1));
+            // The small icon from its own image, rather than the large one scaled down, which
+            // Wine does while it makes the window.
+            kind.hIconSm = static_cast<HICON>(::LoadImageW(
+                kind.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
+        }
+        kind.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        kind.lpszClassName = class_name.c_str();
+        ::RegisterClassExW(&kind);
+        registered.push_back(&form_);
+    }
+
+    const UINT dpi = system_dpi();
+    const SIZE size =
+        window_size(scaled(form_.client_width, dpi), scaled(form_.client_height, dpi), dpi);
+    const POINT at = centred(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), size);
+    window_ = ::CreateWindowExW(extended_style(), class_name.c_str(),
+                                from_utf8(form_.caption).c_str(), style(), at.x, at.y, size.cx,
+                                size.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    // The controls are made in their places for the DPI of the window's monitor.
+    dpi_ = dpi_of(window_);
+    for (const ControlDefinition* entry : form_.tab_sequence()) {
+        create(parts_[form_.index_of(*entry)]);
+    }
+    for (Part& part : parts_) {
+        if (!part.entry->tab_stop) {
+            create(part);
+        }
+    }
+    lay_out(dpi_);
+}
+
+void FormWindow::create(Part& part) {
+    const ControlDefinition& entry = *part.entry;
+    if (painted(entry)) {
+        return;
+    }
+    const Making kind = making(entry);
+    const Place at = form_.place_in_window(entry);
+    part.window = ::CreateWindowExW(
+        kind.extended_style, kind.window_class, from_utf8(entry.caption).c_str(), kind.style,
+        scaled(at.left, dpi_), scaled(at.top, dpi_), scaled(at.width, dpi_),
+        scaled(at.height, dpi_), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
+        ::GetModuleHandleW(nullptr), nullptr);
+    if (entry.kind == ControlKind::edit) {
+        if (entry.max_length > 0) {
+            ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
+        } else {
+            limit_length(part.window);
+        }
+    }
+    if (entry.kind == ControlKind::combo_box) {
+        COMBOBOXINFO inside{};
+        inside.cbSize = sizeof inside;
+        if (::GetComboBoxInfo(part.window, &inside)) {
+            part.item = inside.hwndItem;
+            part.list = inside.hwndList;
+        }
+        limit_list_length(part.window);
+    }
+    // The control and a list's text part: each answers screen readers with the control's
+    // name, and an edit field (the text part among them) keeps its length.
+    part.accessible_name = from_utf8(entry.accessible_name);
+    const bool keeps_selection = entry.kind == ControlKind::edit && !entry.select_on_entry;
+    for (const HWND window : {part.window, part.item}) {
+        const bool field = entry.kind == ControlKind::edit || window == part.item;
+        if (window == nullptr || !(field || keeps_selection || !part.accessible_name.empty())) {
+            continue;
+        }
+        subclass(window, control_procedure, &part);
+        if (!part.accessible_name.empty()) {
+            set_accessible_name(window, part.accessible_name.c_str());
+        }
+    }
+}
+
+HWND FormWindow::control(const ControlDefinition& entry) const {
+    return parts_[form_.index_of(entry)].window;
+}
+
+const FormWindow::Part* FormWindow::part_of(HWND window) const {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    for (const Part& part : parts_) {
+        if (part.window == window ||
+            (part.item != nullptr &&
+             (window == part.item || window == part.list || ::IsChild(part.window, window)))) {
+            return &part;
+        }
+    }
+    return nullptr;
+}
+
+const ControlDefinition* FormWindow::entry_of(HWND window) const {
+    const Part* part = part_of(window);
+    return part != nullptr ? part->entry : nullptr;
+}
+
+const std::vector<TextLine>& FormWindow::shown_lines(const ControlDefinition& entry) const {
+    return parts_[form_.index_of(entry)].lines;
+}
+
+void FormWindow::set_picture(const ControlDefinition& entry, HICON picture) {
+    Part& part = parts_[form_.index_of(entry)];
+    if (part.picture != nullptr) {
+        ::DestroyIcon(part.picture);
+    }
+    part.picture = picture;
+    if (part.window != nullptr) {
+        ::InvalidateRect(part.window, nullptr, TRUE);
+    }
+}
+
+FallbackFonts& FormWindow::text_fonts(std::size_t font) {
+    if (text_fonts_.size() <= font) {
+        text_fonts_.resize(font + 1);
+    }
+    if (text_fonts_[font] == nullptr) {
+        text_fonts_[font] = std::make_unique<FallbackFonts>();
+        text_fonts_[font]->reset(fonts_[font], scalable_face(fonts_.definition(font).pitch));
+    }
+    return *text_fonts_[font];
+}
+
+void FormWindow::lay_out(UINT dpi) {
+    dpi_ = dpi;
+    // The label fonts hold the window's fonts of the last DPI.
+    text_fonts_.clear();
+    fonts_.make(dpi);
+    arrange();
+    const BOOL visible = ::IsWindowVisible(window_);
+    for (const Part& part : parts_) {
+        if (part.window == nullptr) {
+            continue;
+        }
+        // A hidden window is painted whole when it shows.
+        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]),
+                       visible);
+        if (part.entry->kind == ControlKind::combo_box) {
+            // The entries' height, and the text part's, so that with its border the closed
+            // list is as high as its place.
+            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi));
+            ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                           (part.rect.bottom - part.rect.top) - 6);
+        }
+    }
+    ::InvalidateRect(window_, nullptr, TRUE);
+}
+
+void FormWindow::arrange() {
+    // Each label's text in lines of its width, as the label breaks them; the labels that are
+    // controls show their own texts, the others their captions.
+    std::vector<TextExtent> texts(parts_.size());
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& part = parts_[k];
+        const ControlDefinition& entry = *part.entry;
+        if (entry.kind != ControlKind::label) {
+            continue;
+        }
+        FallbackFonts& fonts = text_fonts(part.font);
+        const std::wstring text =
+            part.window != nullptr ? window_text(part.window) : from_utf8(entry.caption);
+        part.lines = fonts.lay_out(text, scaled(entry.place.width, dpi_), entry.wrap);
+        int widest = 0;
+        for (const TextLine& line : part.lines) {
+            widest = std::max(widest, line.width);
+        }
+        texts[k] = {widest, static_cast<int>(part.lines.size()), fonts.line_height()};
+    }
+    // Growing labels grow no further than the screen's height allows.
+    const bool grows = std::any_of(form_.controls.begin(), form_.controls.end(),
+                                   [](const ControlDefinition& entry) { return entry.grows; });
+    const RECT area = grows ? work_area(window_) : RECT{};
+    const SIZE bare = window_size(0, 0, dpi_);
+    const UINT dpi = dpi_;
+    const FormLayout layout =
+        form_.lay_out(texts, grows ? area.bottom - area.top - bare.cy : INT_MAX,
+                      [dpi](int length) { return scaled(length, dpi); });
+
+    for (std::size_t k = 0; k < parts_.size(); ++k) {
+        Part& part = parts_[k];
+        const ControlDefinition& entry = *part.entry;
+        if (entry.grows && layout.shown_lines[k] < static_cast<int>(part.lines.size())) {
+            // Cut where the screen ends, with "...".
+            part.lines.resize(static_cast<std::size_t>(layout.shown_lines[k]));
+            if (!part.lines.empty() && !part.lines.back().runs.empty()) {
+                std::wstring& last = part.lines.back().runs.back().text;
+                last.resize(last.size() > 2 ? last.size() - 2 : 0);
+                last += L'\u2026';
+            }
+        }
+        const Place& at = layout.places[k];
+        const RECT rect{at.left, at.top, at.left + at.width, at.top + at.height};
+        int height = at.height;
+        if (entry.kind == ControlKind::combo_box) {
+            // A drop-down combo box's window reaches down over its open list: whole entries
+            // and the list's border.
+            height += scaled(entry.item_height, dpi_) * entry.drop_down_count + 2;
+        }
+        const RECT placed{at.left, at.top, at.left + at.width, at.top + height};
+        if (part.window != nullptr) {
+            // Each move of a control costs time under Wine: only those whose place changed.
+            if (!::EqualRect(&placed, &part.placed)) {
+                ::SetWindowPos(part.window, nullptr, at.left, at.top, at.width, height,
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+                part.placed = placed;
+            }
+            if (entry.kind == ControlKind::label) {
+                ::InvalidateRect(part.window, nullptr, TRUE);
+            }
+        }
+        part.rect = rect;
+    }
+    ::InvalidateRect(window_, nullptr, TRUE);
+
+    const SIZE size = window_size(layout.client_width, layout.client_height, dpi_);
+    RECT now;
+    ::GetWindowRect(window_, &now);
+    // A window that grew past the screen's bottom moves up.
+    const LONG top = grows ? std::max(area.top, std::min(now.top, area.bottom - size.cy)) : now.top;
+    if (now.right - now.left != size.cx || now.bottom - now.top != size.cy || top != now.top) {
+        ::SetWindowPos(window_, nullptr, now.left, top, size.cx, size.cy,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void FormWindow::place_on_screen() {
+    if (placed_ && form_.position == FormPosition::screen_centre_first) {
+        return;
+    }
+    placed_ = true;
+    RECT frame;
+    ::GetWindowRect(window_, &frame);
+    const POINT at = centred(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY),
+                             {frame.right - frame.left, frame.bottom - frame.top});
+    if (at.x != frame.left || at.y != frame.top) {
+        ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (const UINT dpi = dpi_of(window_); dpi != dpi_) {
+        lay_out(dpi);
+    }
+}
+
+void FormWindow::paint(HDC dc) {
+    RECT area;
+    ::GetClientRect(window_, &area);
+    ::FillRect(dc, &area, brush_);
+    // In declaration order, each over the ones before it.
+    for (const Part& part : parts_) {
+        if (part.window != nullptr) {
+            continue;
+        }
+        RECT box = part.rect;
+        if (part.entry->kind == ControlKind::panel) {
+            ::FillRect(dc, &box, part.brush);
+            draw_bevel(dc, box, part.entry->bevel_outer);
+            draw_bevel(dc, box, part.entry->bevel_inner);
+        } else {
+            paint_label(dc, part, box);
+        }
+    }
+}
+
+void FormWindow::paint_label(HDC dc, const Part& part, RECT box) const {
+    ::FillRect(dc, &box, part.brush);
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+    ::SetTextColor(dc, part.text_colour);
+    ::SetBkMode(dc, TRANSPARENT);
+    const FallbackFonts& fonts = *text_fonts_[part.font];
+    if (part.entry->centred_vertically) {
+        const int block = static_cast<int>(part.lines.size()) * fonts.line_height();
+        box.top += (box.bottom - box.top - block) / 2;
+    }
+    fonts.draw(dc, part.lines, box, part.entry->alignment);
+    ::RestoreDC(dc, saved);
+}
+
+void FormWindow::draw_item(const DRAWITEMSTRUCT& item) {
+    const Part* part = part_of(item.hwndItem);
+    if (part == nullptr) {
+        return;
+    }
+    if (part->entry->kind == ControlKind::label) {
+        paint_label(item.hDC, *part, item.rcItem);
+        return;
+    }
+    ::FillRect(item.hDC, &item.rcItem, part->brush);
+    // The picture is stretched to fill its box.
+    const HICON picture =
+        part->picture != nullptr ? part->picture : ::LoadIconW(nullptr, IDI_INFORMATION);
+    ::DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, picture,
+                 item.rcItem.right - item.rcItem.left, item.rcItem.bottom - item.rcItem.top, 0,
+                 nullptr, DI_NORMAL);
+}
+
+LRESULT FormWindow::control_brush(HDC dc, HWND control) {
+    const Part* part = part_of(control);
+    ::SetTextColor(dc, part != nullptr ? part->text_colour : ::GetSysColor(COLOR_WINDOWTEXT));
+    ::SetBkColor(dc, part != nullptr ? part->colour : colour_);
+    return reinterpret_cast<LRESULT>(part != nullptr ? part->brush : brush_);
+}
+
+LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            // All is painted at once, in WM_PAINT.
+            return 1;
+        case WM_PAINT: {
+            PAINTSTRUCT painting;
+            const HDC dc = ::BeginPaint(window, &painting);
+            paint(dc);
+            ::EndPaint(window, &painting);
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(w));
+            return 0;
+        case WM_DRAWITEM:
+            draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+            return TRUE;
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return control_brush(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+        case DM_GETDEFID:
+            // Enter presses the default button.
+            for (const Part& part : parts_) {
+                if (part.entry->default_button) {
+                    return MAKELRESULT(part.id, DC_HASDEFID);
+                }
+            }
+            return 0;
+        default:
+            break;
+    }
+    return respond(window, message, w, l);
+}
+
+}  // namespace quillet::win32
