@@ -2,7 +2,6 @@
 // moving between pairs, and ending the program.
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -10,6 +9,7 @@
 
 #include "base/error.h"
 #include "base/error_report.h"
+#include "base/extended_precision.h"
 #include "base/short_text.h"
 #include "converter/display.h"
 #include "converter/form1.h"
@@ -22,17 +22,10 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// Held in extended precision: just above one ten-thousandth, below the double nearest to it,
-// so a factor of 0.0001 still divides.
-constexpr long double division_threshold = 0.0001L;
-
-// A result that a double cannot hold is refused rather than stored as an infinity.
-std::optional<double> as_double(long double value) {
-    if (!(std::fabs(value) <= static_cast<long double>(DBL_MAX))) {
-        return std::nullopt;
-    }
-    return static_cast<double>(value);
-}
+// A factor of 0.0001 still divides, one below it does not. In extended precision the limit is
+// the constant 0.0001 held there, just above one ten-thousandth and below the double nearest
+// to it; no double lies between the two, so for a double the test is this one.
+constexpr double smallest_divisor = 0.0001;
 
 // Runs a handler; an error it raises is reported and stops that handler only.
 template <typename Handler>
@@ -277,7 +270,7 @@ void TForm1::convert_to_the_right(Control field, double& variable) {
     }
     const double before = variable;
     variable = *typed;
-    const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
+    const auto right = extended_product(left_currency_value, conversie_factor);
     if (!right) {
         variable = before;
         refuse_too_large(TooLarge::result);
@@ -304,8 +297,8 @@ void TForm1::E_right_currency_valueChange(Control sender) {
         refuse_too_large(TooLarge::typed);
         return;
     }
-    if (static_cast<long double>(conversie_factor) > division_threshold) {
-        const auto left = as_double(static_cast<long double>(*typed) / conversie_factor);
+    if (conversie_factor >= smallest_divisor) {
+        const auto left = extended_quotient(*typed, conversie_factor);
         if (!left) {
             refuse_too_large(TooLarge::result);
             return;
@@ -337,7 +330,7 @@ void TForm1::CB_currenciesChange(Control) {
         right_currency_value = 0;
         select_currency_record(*this, current_record);
     });
-    const auto right = as_double(static_cast<long double>(left_currency_value) * conversie_factor);
+    const auto right = extended_product(left_currency_value, conversie_factor);
     if (!right) {
         // The left amount stays across pairs: no right amount is left x the new factor.
         right_currency_value = std::numeric_limits<double>::quiet_NaN();

@@ -27,6 +27,8 @@ inline constexpr LeftTypedCase left_typed_cases[] = {
     {"large", "1000", "123456", "123456", "123456000.000"},
     // "1e" is no number: the field turns into "0" and typing goes on after it.
     {"exponent typed letter by letter", "2", "1e3", "03", "    6.000"},
+    // Worked in extended precision and rounded twice; rounded once it would show 2.398.
+    {"product rounded twice", "0.050", "47.97", "47.97", "    2.399"},
 };
 
 // After 7 was typed as the left amount at factor 2, a text that is no number replaces it,
@@ -61,6 +63,8 @@ inline constexpr RightTypedCase right_typed_cases[] = {
     {"factor 2", "2", "1", "    0.500", 0.5},
     {"two digits at factor 2", "2", "10", "    5.000", 5.0},
     {"factor 0.0001 still divides", "0.0001", "1", " 10000.000", 10000.0},
+    // Rounded twice; rounded once the quotient would show 2.001.
+    {"quotient rounded twice", "0.4", "0.8006", "    2.002", 0x1.003126e978d5p+1},
     {"factor 0", "0", "1", " error", 7.0},
     {"negative factor", "-2", "1", " error", 7.0},
     {"below 0.0001", "0.00009", "1", " error", 7.0},

@@ -1,0 +1,92 @@
+// Writes tests/base/extended_precision_cases.inc: operands of every shape with the results the
+// x87 unit gives for them, the table that holds the other systems to the same bits. Run on x86
+// with GCC or Clang, where long double is the x87 format:
+//   build/tests/write_extended_precision_cases > tests/base/extended_precision_cases.inc
+// The table is the stream's first operands of each shape, except where a shape's point is
+// rarer: of the products and quotients off a tie it keeps those that a single rounding would
+// get wrong, and around DBL_MAX as many refused as accepted.
+
+#include <bit>
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+#include "base/extended_precision_inputs.h"
+
+#ifndef QUILLET_HAVE_X87
+#error "the table is written from the x87 unit's results"
+#endif
+
+namespace {
+
+using quillet::test::Operation;
+using quillet::test::Shape;
+
+constexpr int rows_per_shape = 20;
+
+std::uint64_t bits(double x) {
+    return std::bit_cast<std::uint64_t>(x);
+}
+
+}  // namespace
+
+int main() {
+    if (quillet::test::x87_precision_control() != 3) {
+        std::fprintf(stderr, "the x87 unit is not at extended precision\n");
+        return 1;
+    }
+    std::printf("// Written by write_extended_precision_cases from the x87 unit; do not edit.\n");
+    std::printf("// a, b, operation, accepted, result (bits of doubles)\n");
+    // What users see first: the conversions whose last digit a single rounding changes.
+    std::printf("// as typed in the window\n");
+    const struct {
+        double a;
+        double b;
+        Operation operation;
+    } typed[] = {{47.97, 0.050, Operation::product},
+                 {0.8006, 0.4, Operation::quotient},
+                 {2, 0.0001, Operation::quotient},
+                 {1, 0.0001, Operation::product}};
+    for (const auto& t : typed) {
+        const std::optional<double> result = t.operation == Operation::product
+                                                 ? quillet::test::x87_product(t.a, t.b)
+                                                 : quillet::test::x87_quotient(t.a, t.b);
+        std::printf("{0x%016" PRIx64 "u, 0x%016" PRIx64 "u, '%c', %s, 0x%016" PRIx64 "u},\n",
+                    bits(t.a), bits(t.b), static_cast<char>(t.operation), result ? "true" : "false",
+                    result ? bits(*result) : 0);
+    }
+    quillet::test::OperandStream stream(20270102);
+    for (const Shape shape : quillet::test::all_shapes) {
+        for (const Operation operation : {Operation::product, Operation::quotient}) {
+            std::printf("// %s, %c\n", quillet::test::name_of(shape), static_cast<char>(operation));
+            int written = 0;
+            int refused = 0;
+            while (written < rows_per_shape) {
+                const quillet::test::Operands x = stream.next(shape, operation);
+                const std::optional<double> result = operation == Operation::product
+                                                         ? quillet::test::x87_product(x.a, x.b)
+                                                         : quillet::test::x87_quotient(x.a, x.b);
+                if (shape == Shape::double_rounding) {
+                    const double once = operation == Operation::product ? x.a * x.b : x.a / x.b;
+                    if (!result || bits(once) == bits(*result)) {
+                        continue;
+                    }
+                }
+                if (shape == Shape::near_max) {
+                    if (!result ? refused >= rows_per_shape / 2
+                                : written - refused >= rows_per_shape / 2) {
+                        continue;
+                    }
+                }
+                refused += result ? 0 : 1;
+                ++written;
+                std::printf("{0x%016" PRIx64 "u, 0x%016" PRIx64 "u, '%c', %s, 0x%016" PRIx64
+                            "u},\n",
+                            bits(x.a), bits(x.b), static_cast<char>(operation),
+                            result ? "true" : "false", result ? bits(*result) : 0);
+            }
+        }
+    }
+    return 0;
+}
