@@ -1,8 +1,9 @@
 """quillet.exe keeps the table as the user left it, whatever else touches it: a factor that is
 no number and a file that is no table are refused, not rewritten; pairs another program adds
-stay; a short hold by a scanner is waited out; nothing is saved from inside a box; blank lines
-at the end are no pair. And its own folder and user guide: long folder names, and what the
-guide says of the backward conversion."""
+stay; of two windows on one table, neither writes over what the other saved; a short hold by a
+scanner is waited out; nothing is saved from inside a box; blank lines at the end are no pair.
+And its own folder and user guide: long folder names, and what the guide says of the backward
+conversion."""
 
 import re
 import shutil
@@ -162,6 +163,56 @@ class TableKept(WineTestCase):
                                  [WRITE_FAILURE, message, windows_path(table)])
                 self.assert_exit(program, 3)
                 self.assertEqual(table.read_bytes(), now)
+
+    def quillet_windows(self):
+        """The X windows of the converter windows on show."""
+        found = self.display.run("xdotool", "search", "--onlyvisible", "--name", "^Quillet$",
+                                 check=False)
+        return set(found.stdout.split())
+
+    def type_factor_from_the_left_amount(self, factor):
+        """Backwards, past the list, so that no name field is left: leaving one would save
+        and show the pair again as the table holds it now."""
+        self.wait_focus(LEFT_AMOUNT)
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(FACTOR)
+        self.type(factor)
+        self.wait_text(FACTOR, factor)
+
+    def test_two_windows_on_one_table(self):
+        table = self.start_dir / "quillet.cfg"
+        changed = ("Pair 1 (NLG <--> EUR, factor 0.45) has changed in the file since it was "
+                   "shown: NLG <--> EUR, factor 0.7 was not saved")
+        edited = (record("------------", "NLG", "EUR", " 6.00000000000000E-0001") + DEM_SAVED +
+                  USD_SAVED)
+        # (typed as the factor in the first window once the second has saved, its exit code)
+        for typed, code in [(None, 0), ("0.7", 3)]:
+            with self.subTest(first_types=typed):
+                table.write_bytes(RATES)
+                first = self.start_main_window()
+                first_window = self.quillet_windows()
+                second = self.start()
+                second_window = wait_until(
+                    lambda: (self.quillet_windows() - first_window) or None, ACTION_TIMEOUT,
+                    "the second window")
+                # Both show pair 1. The second changes its factor and ends with Alt+X.
+                self.display.run("xdotool", "windowfocus", "--sync", *second_window)
+                self.type_factor_from_the_left_amount("0.6")
+                self.key("alt+x")
+                self.assert_exit(second, 0)
+                self.assertEqual(table.read_bytes(), edited)
+                if typed is None:
+                    # The first, untouched, keeps that edit when it ends.
+                    self.assertEqual(self.probe("close"), ["closing"])
+                else:
+                    # The first changed the same pair: it saves nothing and says so.
+                    self.display.run("xdotool", "windowfocus", "--sync", *first_window)
+                    self.type_factor_from_the_left_amount(typed)
+                    self.key("alt+x")
+                    self.assertEqual(self.answer_dialog()[:3],
+                                     [WRITE_FAILURE, changed, windows_path(table)])
+                self.assert_exit(first, code)
+                self.assertEqual(table.read_bytes(), edited)
 
     def test_blank_lines_after_the_last_pair_are_no_pair(self):
         table = self.start_dir / "quillet.cfg"
