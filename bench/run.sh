@@ -21,6 +21,9 @@ benchmarks=$("$build/bench/quillet_bench" -platform offscreen --benchmark_repeti
 startup=$(python3 "$root/bench/startup.py" "$build/quillet" "$build/bench/bare_window" --runs 9)
 
 cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
+# The machine's own Qt: where release.sh added arm64, dpkg also holds the arm64 one.
+qt=$(dpkg-query -W -f='${Version}' "libqt6core6:$(dpkg --print-architecture)" 2>/dev/null ||
+     echo '?')
 {
     echo "# Benchmark results"
     echo
@@ -29,7 +32,7 @@ cpu=$(lscpu | sed -n 's/^Model name: *//p' | head -1)
     echo "- Date: $(date -u +%Y-%m-%d)"
     echo "- Machine: ${cpu:-unknown CPU}, $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GiB", $2/1048576}' /proc/meminfo) memory"
     echo "- System: $(. /etc/os-release && echo "$PRETTY_NAME"), kernel $(uname -r)"
-    echo "- Compiler: $(c++ --version | head -1); Qt $(dpkg-query -W -f='${Version}' libqt6core6 2>/dev/null || echo '?')"
+    echo "- Compiler: $(c++ --version | head -1); Qt $qt"
     echo "- Table: 100 records, on $(df -T "${TMPDIR:-/tmp}" | awk 'NR==2 {print $2}') in ${TMPDIR:-/tmp}"
     echo
     echo "## Hot paths (median of 5 repetitions)"
