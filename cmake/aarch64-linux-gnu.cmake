@@ -23,9 +23,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Qt's host tools: the machine's own Qt of the same version.
 set(QT_HOST_PATH /usr CACHE PATH "Qt for the machine that builds")
 
-# Lets CTest (and CMake's own test discovery) start the test programs on this machine: the
-# arm64 loader and libraries are the multiarch ones under /.
+# Lets CTest (and CMake's own test discovery) start the test programs on this machine. The
+# arm64 loader and libraries are the multiarch ones under / by default; a build without the
+# multiarch packages (the core's tests) takes the cross compiler's, /usr/aarch64-linux-gnu.
+set(QUILLET_QEMU_ROOT / CACHE PATH "Where qemu-user finds the arm64 loader and libraries")
 find_program(QUILLET_QEMU_AARCH64 qemu-aarch64)
 if(QUILLET_QEMU_AARCH64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLET_QEMU_AARCH64} -L /)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUILLET_QEMU_AARCH64} -L ${QUILLET_QEMU_ROOT})
 endif()

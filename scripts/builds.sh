@@ -9,6 +9,10 @@
 #   configure_fuzz DIR                   the fuzzing harnesses (clang), with both sanitizers
 #   configure_windows DIR [OPTION...]    the Windows program, cross-built with mingw-w64
 #   configure_arm64 DIR [OPTION...]      the Linux program for arm64, cross-built
+#   configure_long_double_64 DIR         the core and its tests with a 64-bit long double, as
+#                                        MSVC and Windows on ARM have it
+#   configure_arm64_core DIR             the core and its tests for arm64, cross-built without
+#                                        the multiarch packages, to run under qemu-user
 
 quillet_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -44,4 +48,13 @@ configure_windows() {
 
 configure_arm64() {
     configure_cross aarch64-linux-gnu.cmake "$@"
+}
+
+configure_long_double_64() {
+    configure_linux "$1" -DQUILLET_BUILD_UI=OFF -DQUILLET_GTEST_FROM_SOURCE=ON \
+        -DCMAKE_CXX_FLAGS=-mlong-double-64
+}
+
+configure_arm64_core() {
+    configure_arm64 "$1" -DQUILLET_BUILD_UI=OFF -DQUILLET_QEMU_ROOT=/usr/aarch64-linux-gnu
 }

@@ -5,7 +5,7 @@
 # runs check it from then on: inputs that reach new code are merged into the harness's seeds,
 # and an input that fails is written there as crash-*, timeout-* or oom-* (fix the fault, then
 # keep the input as a seed under a name that says what it shows).
-#   bash scripts/fuzz.sh [seconds] [harness...]     harnesses: table number format
+#   bash scripts/fuzz.sh [seconds] [harness...]     harnesses: table number format extended
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -15,7 +15,7 @@ install_missing "${build_packages[@]}" clang libclang-rt-14-dev
 seconds=${1:-60}
 shift || true
 harnesses=("$@")
-[ ${#harnesses[@]} -gt 0 ] || harnesses=(table number format)
+[ ${#harnesses[@]} -gt 0 ] || harnesses=(table number format extended)
 
 dir="$root/build-fuzz"
 configure_fuzz "$dir"
