@@ -55,6 +55,10 @@ configure_long_double_64() {
         -DCMAKE_CXX_FLAGS=-mlong-double-64
 }
 
+# Linked statically: under qemu-user, the child of every fork of a program linked against the
+# cross compiler's shared libraries never ends (the tests that check an exit code fork), and a
+# static one needs no arm64 loader either.
 configure_arm64_core() {
-    configure_arm64 "$1" -DQUILLET_BUILD_UI=OFF -DQUILLET_QEMU_ROOT=/usr/aarch64-linux-gnu
+    configure_arm64 "$1" -DQUILLET_BUILD_UI=OFF -DQUILLET_QEMU_ROOT=/usr/aarch64-linux-gnu \
+        -DCMAKE_EXE_LINKER_FLAGS=-static
 }

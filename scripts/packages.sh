@@ -5,6 +5,10 @@ build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtes
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian)
+# The core and its tests where long double is not the x87 format: GoogleTest's sources, built
+# with each build's own flags, and the arm64 cross compiler with the emulator that runs its
+# programs here.
+core_variant_packages=(googletest g++-aarch64-linux-gnu qemu-user)
 # The Windows cross build, Wine with its own fonts to run the program and its tests on Xvfb, and
 # the installer's tools; installed by windows-tests.sh when it runs, so the other builds do not
 # wait for them.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a normal and an address+undefined sanitizer build, and
-# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then cross-builds
+# runs every test of both: core, windows (offscreen) and end to end (Xvfb). Then builds the
+# core and its tests with a 64-bit long double and for arm64 (run under qemu-user), cross-builds
 # the Windows program and runs its tests under Wine (scripts/windows-tests.sh), and each
 # fuzzing harness in a clang sanitizer build, over its seeds and a fixed number of inputs from
 # a fixed random seed, so that the result depends on the code alone (scripts/fuzz.sh explores).
@@ -8,7 +9,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
 source "$root/scripts/builds.sh"
-install_missing "${build_packages[@]}" "${test_packages[@]}"
+install_missing "${build_packages[@]}" "${test_packages[@]}" "${core_variant_packages[@]}"
 
 jobs=$(nproc)
 # strict_string_checks stays off: libxkbcommon-x11 strndup()s counted, unterminated names at
@@ -30,6 +31,23 @@ for variant in normal sanitize; do
     cmake --build "$dir" -j"$jobs"
     echo "=== $variant tests"
     if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
+        status=1
+    fi
+done
+
+# The core and its tests where long double is another format than on this machine: 64 bits
+# (as MSVC and Windows on ARM have it), and arm64's 128 bits under qemu-user. The converter's
+# arithmetic must give the x87 unit's bits there too, which its table of cases checks.
+for variant in long-double-64 arm64; do
+    dir="$root/build-$variant"
+    echo "=== core with $variant in $dir"
+    if [ "$variant" = arm64 ]; then
+        configure_arm64_core "$dir"
+    else
+        configure_long_double_64 "$dir"
+    fi
+    cmake --build "$dir" -j"$jobs" --target quillet_core_tests
+    if ! ctest --test-dir "$dir" --output-on-failure -L core -j"$jobs"; then
         status=1
     fi
 done
