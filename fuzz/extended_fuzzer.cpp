@@ -3,8 +3,6 @@
 // and the same refusals. Built on x86, where clang's long double is that format.
 
 #include <bit>
-#include <cfloat>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,19 +10,13 @@
 #include <optional>
 
 #include "base/extended_precision.h"
+#include "base/extended_precision_inputs.h"
 
-#if !(defined(__x86_64__) || defined(__i386__)) || LDBL_MANT_DIG != 64
+#ifndef QUILLET_HAVE_X87
 #error "the harness compares with the x87 unit"
 #endif
 
 namespace {
-
-std::optional<double> on_x87(long double value) {
-    if (!(std::fabs(value) <= static_cast<long double>(DBL_MAX))) {
-        return std::nullopt;
-    }
-    return static_cast<double>(value);
-}
 
 void expect_same(const std::optional<double>& got, const std::optional<double>& expected) {
     if (got.has_value() != expected.has_value() ||
@@ -36,13 +28,10 @@ void expect_same(const std::optional<double>& got, const std::optional<double>& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool extended = [] {
-        std::uint16_t control = 0;
-        __asm__ volatile("fnstcw %0" : "=m"(control));
-        return ((control >> 8) & 3) == 3;
-    }();
+    // At another precision the unit would round differently and prove nothing.
+    static const bool extended = quillet::test::x87_precision_control() == 3;
     if (!extended) {
-        std::abort();  // the unit would round at another precision and prove nothing
+        std::abort();
     }
     if (size < 16) {
         return 0;
@@ -51,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double b = 0;
     std::memcpy(&a, data, sizeof a);
     std::memcpy(&b, data + 8, sizeof b);
-    expect_same(quillet::extended_product(a, b), on_x87(static_cast<long double>(a) * b));
-    expect_same(quillet::extended_quotient(a, b), on_x87(static_cast<long double>(a) / b));
+    expect_same(quillet::extended_product(a, b), quillet::test::x87_product(a, b));
+    expect_same(quillet::extended_quotient(a, b), quillet::test::x87_quotient(a, b));
     return 0;
 }
