@@ -42,11 +42,13 @@ void fill_currency_list(TForm1& form) {
     // One reading for every entry: each open of the file costs time, on Windows a virus
     // scanner's look too.
     const std::vector<CurrencyRecord> records = read_currency_records(record_count);
-    ConverterWindow& window = form.window();
-    window.clear_list();
+    std::vector<std::string> lines;
+    lines.reserve(records.size());
     for (const CurrencyRecord& record : records) {
-        window.add_list_entry(currency_list_line(record.left_name, record.right_name));
+        lines.push_back(currency_list_line(record.left_name, record.right_name));
     }
+    ConverterWindow& window = form.window();
+    window.set_list_entries(lines);
     if (!records.empty()) {
         const CurrencyRecord& last = records.back();
         left_currency_text = last.left_name;

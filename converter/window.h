@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillet {
 
@@ -71,8 +72,8 @@ class ConverterWindow {
     virtual Control active_control() const = 0;
 
     // The list of pairs. None of these runs the list's change event.
-    virtual void clear_list() = 0;
-    virtual void add_list_entry(std::string_view line) = 0;
+    // Replaces all entries by these lines, in order.
+    virtual void set_list_entries(const std::vector<std::string>& lines) = 0;
     virtual void select_list_entry(int index) = 0;
     virtual void set_list_text(std::string_view text) = 0;
 

@@ -103,12 +103,11 @@ Control Form1Window::active_control() const {
     return control_of(focusWidget());
 }
 
-void Form1Window::clear_list() {
+void Form1Window::set_list_entries(const std::vector<std::string>& lines) {
     list_->clear();
-}
-
-void Form1Window::add_list_entry(std::string_view line) {
-    list_->addItem(to_qstring(line));
+    for (const std::string& line : lines) {
+        list_->addItem(to_qstring(line));
+    }
 }
 
 void Form1Window::select_list_entry(int index) {

@@ -31,8 +31,7 @@ class Form1Window : public QWidget, public ConverterWindow {
     void set_text(Control field, std::string_view text) override;
     void set_typed_text(Control field, std::string_view text) override;
     Control active_control() const override;
-    void clear_list() override;
-    void add_list_entry(std::string_view line) override;
+    void set_list_entries(const std::vector<std::string>& lines) override;
     void select_list_entry(int index) override;
     void set_list_text(std::string_view text) override;
     void warn(std::string_view message) override;

@@ -43,8 +43,7 @@ class Form1Window : public FormWindow, public ConverterWindow {
     void set_text(Control field, std::string_view text) override;
     void set_typed_text(Control field, std::string_view text) override;
     Control active_control() const override;
-    void clear_list() override;
-    void add_list_entry(std::string_view line) override;
+    void set_list_entries(const std::vector<std::string>& lines) override;
     void select_list_entry(int index) override;
     void set_list_text(std::string_view text) override;
     void warn(std::string_view message) override;
@@ -63,6 +62,7 @@ class Form1Window : public FormWindow, public ConverterWindow {
     std::vector<Control> controls_;
     HWND list_ = nullptr;       // the list of pairs
     HWND list_edit_ = nullptr;  // its text part
+    HWND list_drop_ = nullptr;  // its drop-down part
     // The control that had the focus when the window was last deactivated: a box that opens
     // takes the focus away, and it comes back here when the window is active again.
     HWND kept_focus_ = nullptr;

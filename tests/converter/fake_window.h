@@ -31,11 +31,10 @@ class FakeWindow : public ConverterWindow {
     }
     void set_typed_text(Control field, std::string_view text) override { write(field, text); }
     Control active_control() const override { return focus; }
-    void clear_list() override {
-        list.clear();
+    void set_list_entries(const std::vector<std::string>& lines) override {
+        list = lines;
         list_index = -1;
     }
-    void add_list_entry(std::string_view line) override { list.emplace_back(line); }
     void select_list_entry(int index) override {
         list_index = index;
         list_text = index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "";

@@ -13,14 +13,17 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "base/locations.h"
 #include "converter/form1.h"
+#include "converter/number_format.h"
 #include "session.h"
 #include "table/current_record.h"
 #include "test_support.h"
 #include "win32/field_length.h"
 #include "win32/form1_window.h"
+#include "win32/texts.h"
 #include "window_test_support.h"
 
 namespace quillet::win32 {
@@ -367,6 +370,60 @@ TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
     ::SendMessageW(window().window(), WM_CLOSE, 0, 0);
     EXPECT_EQ(saves(), 1);
     EXPECT_EQ(list_resets, 0);
+}
+
+// The list is filled with the drop-down part's redrawing off: once filled, that part must be
+// itself again, still hidden, its scroll bar fitted to the entries.
+TEST(WindowListTest, AFillLongerThanTheDropDownLeavesItsScrollBarFittedAndItHidden) {
+    std::string table;
+    for (int i = 1; i <= 30; ++i) {
+        table += record("C" + std::to_string(i), "EUR", "1.5");
+    }
+    quillet::test::Session<Form1Window> session(table);
+    session.start();
+    session.window.show();
+    test::pump([&session](MSG& message) { return session.window.preview(message); },
+               std::chrono::milliseconds(150));
+
+    const HWND list = session.window.control(Control::CB_currencies);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    ASSERT_TRUE(::GetComboBoxInfo(list, &parts));
+    const auto scroll_bar_shown = [&parts] {
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
+        EXPECT_TRUE(::GetScrollBarInfo(parts.hwndList, OBJID_VSCROLL, &bar));
+        return (bar.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+    };
+    const auto scroll_range = [&parts] {
+        SCROLLINFO range{};
+        range.cbSize = sizeof range;
+        range.fMask = SIF_RANGE | SIF_PAGE;
+        ::GetScrollInfo(parts.hwndList, SB_VERT, &range);
+        return std::pair{range.nMax, range.nPage};
+    };
+
+    ASSERT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 30);
+    for (const int index : {0, 29}) {
+        wchar_t line[64] = {};
+        ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
+                       reinterpret_cast<LPARAM>(line));
+        EXPECT_EQ(std::wstring(line),
+                  from_cp1252(currency_list_line("C" + std::to_string(index + 1), "EUR")));
+    }
+    EXPECT_FALSE(::IsWindowVisible(parts.hwndList));
+    EXPECT_TRUE(scroll_bar_shown());
+    // The whole list in its range, a page of no more than the ten entries the drop-down shows.
+    const auto [last, page] = scroll_range();
+    EXPECT_EQ(last, 29);
+    EXPECT_GE(page, 1u);
+    EXPECT_LE(page, 10u);
+
+    // A refill that fits the drop-down hides its scroll bar again.
+    session.window.set_list_entries({"A", "B", "C"});
+    EXPECT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_FALSE(::IsWindowVisible(parts.hwndList));
+    EXPECT_FALSE(scroll_bar_shown());
 }
 
 }  // namespace
