@@ -21,7 +21,7 @@ struct FormWindow::Part {
     COLORREF text_colour = 0;
     HBRUSH brush = nullptr;
     RECT rect{};    // where it stands in the client area, at the DPI of the moment
-    RECT placed{};  // where its window was last put (a list's reaching over its open list)
+    RECT placed{};  // where its window is made and put (a list's reaching over its open list)
     // Labels: the lines they show.
     std::vector<TextLine> lines;
     // Images: the picture, owned.
@@ -247,8 +247,11 @@ void FormWindow::create() {
     window_ = ::CreateWindowExW(extended_style(), class_name.c_str(),
                                 from_utf8(form_.caption).c_str(), style(), at.x, at.y, size.cx,
                                 size.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
-    // The controls are made in their places for the DPI of the window's monitor.
+    // The controls are made in the places the layout gives them for the DPI of the window's
+    // monitor, so that none is moved or resized once made.
     dpi_ = dpi_of(window_);
+    fonts_.make(dpi_);
+    arrange();
     for (const ControlDefinition* entry : form_.tab_sequence()) {
         create(parts_[form_.index_of(*entry)]);
     }
@@ -257,7 +260,7 @@ void FormWindow::create() {
             create(part);
         }
     }
-    lay_out(dpi_);
+    give_fonts();
 }
 
 void FormWindow::create(Part& part) {
@@ -266,12 +269,12 @@ void FormWindow::create(Part& part) {
         return;
     }
     const Making kind = making(entry);
-    const Place at = form_.place_in_window(entry);
+    const RECT& at = part.placed;
     part.window = ::CreateWindowExW(
         kind.extended_style, kind.window_class, from_utf8(entry.caption).c_str(), kind.style,
-        scaled(at.left, dpi_), scaled(at.top, dpi_), scaled(at.width, dpi_),
-        scaled(at.height, dpi_), window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
-        ::GetModuleHandleW(nullptr), nullptr);
+        at.left, at.top, at.right - at.left, at.bottom - at.top, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)), ::GetModuleHandleW(nullptr),
+        nullptr);
     if (entry.kind == ControlKind::edit) {
         if (entry.max_length > 0) {
             ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
@@ -359,6 +362,10 @@ void FormWindow::lay_out(UINT dpi) {
     text_fonts_.clear();
     fonts_.make(dpi);
     arrange();
+    give_fonts();
+}
+
+void FormWindow::give_fonts() {
     const BOOL visible = ::IsWindowVisible(window_);
     for (const Part& part : parts_) {
         if (part.window == nullptr) {
@@ -370,7 +377,7 @@ void FormWindow::lay_out(UINT dpi) {
         if (part.entry->kind == ControlKind::combo_box) {
             // The entries' height, and the text part's, so that with its border the closed
             // list is as high as its place.
-            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi));
+            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
             ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                            (part.rect.bottom - part.rect.top) - 6);
         }
@@ -434,12 +441,12 @@ void FormWindow::arrange() {
             if (!::EqualRect(&placed, &part.placed)) {
                 ::SetWindowPos(part.window, nullptr, at.left, at.top, at.width, height,
                                SWP_NOZORDER | SWP_NOACTIVATE);
-                part.placed = placed;
             }
             if (entry.kind == ControlKind::label) {
                 ::InvalidateRect(part.window, nullptr, TRUE);
             }
         }
+        part.placed = placed;
         part.rect = rect;
     }
     ::InvalidateRect(window_, nullptr, TRUE);

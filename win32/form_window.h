@@ -67,10 +67,11 @@ class FormWindow : public WindowObject {
 
   protected:
     // Makes the window, hidden, and its controls, in creation order: first those the Tab key
-    // visits, in its order (the dialog manager follows it), then the others. The window is
-    // made centred on the primary monitor at its size for the system's DPI, which is that
-    // monitor's in all but a few setups: each later move or resize of a top-level window costs
-    // start-up time under Wine (see bench/RESULTS.md).
+    // visits, in its order (the dialog manager follows it), then the others, each in the place
+    // and at the size the layout gives it: moved once made, a control costs Wine a round of
+    // sizing. The window is made centred on the primary monitor at its size for the system's
+    // DPI, which is that monitor's in all but a few setups: each later move or resize of a
+    // top-level window costs start-up time under Wine (see bench/RESULTS.md).
     void create();
     // Puts the window where its definition says, before it shows: centred on its monitor's
     // work area at each showing, or at the first only. Centred on another monitor than the
@@ -95,6 +96,8 @@ class FormWindow : public WindowObject {
     static LRESULT control_procedure(HWND control, UINT message, WPARAM w, LPARAM l,
                                      WNDPROC original, void* data);
     void lay_out(UINT dpi) override;
+    // Gives the controls their fonts, and a list its entries' heights.
+    void give_fonts();
     void create(Part& part);
     const Part* part_of(HWND window) const;
     HBRUSH brush_of(COLORREF colour);
