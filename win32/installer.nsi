@@ -75,10 +75,10 @@ Var Running
 
 ; quillet.exe marks itself running with a mutex of this name, in the global namespace or else
 ; in its session's (win32/main.cpp), from its start until it ends, however it ends. Replacing
-; or removing its files under it would leave a half installation: an old program beside a new
-; user guide it refuses, or a program with no uninstall entry left to remove it. So an update
-; and an uninstall wait until it is closed, and without pages they end with this code,
-; changing nothing.
+; or removing its files under it would leave a half installation: the previous version's
+; quillet.exe beside a new user guide it refuses, or a program with no uninstall entry left to
+; remove it. So an update and an uninstall wait until it is closed, and without pages they end
+; with this code, changing nothing.
 !define RUNNING_MARK "Quillet.Running"
 !define EXIT_RUNNING 3
 !define RUNNING_TEXT "Quillet is running. Close every Quillet window, then choose Retry."
@@ -369,7 +369,7 @@ FunctionEnd
 
 Section "Quillet"
     SetOutPath "$INSTDIR"
-    ; The old program goes first, and nothing is changed when it cannot: Quillet started since
+    ; The installed quillet.exe goes first, and nothing is changed when it cannot: Quillet started since
     ; the question above, or another program holds the file.
   replace_program:
     Delete "$INSTDIR\quillet.exe"
