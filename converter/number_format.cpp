@@ -97,15 +97,14 @@ std::string amount_text(double amount) {
 std::string factor_display_text(double factor) {
     // Compared with the sign, so every negative factor keeps five decimals; written as
     // negations so that NaN, which compares false to everything, gets five as well.
-    const double f = factor;
     int decimals = 0;
-    if (!(f >= 1000.0)) {
+    if (!(factor >= 1000.0)) {
         decimals = 3;
     }
-    if (!(f >= 100.0)) {
+    if (!(factor >= 100.0)) {
         decimals = 4;
     }
-    if (!(f >= 10.0)) {
+    if (!(factor >= 10.0)) {
         decimals = 5;
     }
     std::string text = format_fixed(factor, decimals);

@@ -18,6 +18,8 @@
 #include <optional>
 #include <random>
 
+#include "base/extended_precision.h"
+
 namespace quillet::test {
 
 enum class Operation : char { product = '*', quotient = '/' };
@@ -274,19 +276,9 @@ class OperandStream {
     }
 
     static int bit_width_of_product(std::uint64_t a, std::uint64_t b) {
-        // Computed in two halves of b, so it needs no 128-bit integer.
-        const std::uint64_t a_low = a & 0xffffffffu;
-        const std::uint64_t a_high = a >> 32;
-        const std::uint64_t b_low = b & 0xffffffffu;
-        const std::uint64_t b_high = b >> 32;
-        const std::uint64_t middle = ((a_low * b_low) >> 32) + (a_high * b_low & 0xffffffffu) +
-                                     (a_low * b_high & 0xffffffffu);
-        const std::uint64_t high =
-            a_high * b_high + ((a_high * b_low) >> 32) + ((a_low * b_high) >> 32) + (middle >> 32);
-        if (high != 0) {
-            return 64 + static_cast<int>(std::bit_width(high));
-        }
-        return static_cast<int>(std::bit_width(a * b));
+        const detail::Wide product = detail::multiply_wide(a, b);
+        return product.high != 0 ? 64 + static_cast<int>(std::bit_width(product.high))
+                                 : static_cast<int>(std::bit_width(product.low));
     }
 
     std::mt19937_64 random_;
@@ -315,6 +307,10 @@ inline std::optional<double> x87_product(double a, double b) {
 
 inline std::optional<double> x87_quotient(double a, double b) {
     return x87_result(static_cast<long double>(a) / b);
+}
+
+inline std::optional<double> on_x87(Operation operation, double a, double b) {
+    return operation == Operation::product ? x87_product(a, b) : x87_quotient(a, b);
 }
 #endif
 

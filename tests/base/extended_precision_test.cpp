@@ -154,10 +154,6 @@ TEST(ExtendedPrecision, WideMultiplicationWithoutA128BitInteger) {
 
 #ifdef QUILLET_HAVE_X87
 
-std::optional<double> on_x87(Operation operation, double a, double b) {
-    return operation == Operation::product ? test::x87_product(a, b) : test::x87_quotient(a, b);
-}
-
 // How many operands of each shape the comparison with the hardware takes.
 int count_of(test::Shape shape, Operation operation) {
     switch (shape) {
@@ -193,7 +189,7 @@ TEST_F(ExtendedPrecisionOnX87, AgreesBitForBitOverAFixedStream) {
             int rounded_twice = 0;  // where a double's own rounding would give another result
             for (int i = 0; i < count; ++i) {
                 const test::Operands x = stream.next(shape, operation);
-                const auto expected = on_x87(operation, x.a, x.b);
+                const auto expected = test::on_x87(operation, x.a, x.b);
                 const auto got = work(operation, x.a, x.b);
                 if (!same_bits(got, expected) && ++wrong <= 5) {
                     ADD_FAILURE() << hex(x.a) << ' ' << static_cast<char>(operation) << ' '
@@ -242,8 +238,9 @@ TEST_F(ExtendedPrecisionOnX87, TheDivisionThresholdIsAPlainComparison) {
 
 TEST_F(ExtendedPrecisionOnX87, TheTableWasWrittenFromThisUnit) {
     for (const TabledCase& row : tabled_cases) {
-        const auto expected = on_x87(static_cast<Operation>(row.operation),
-                                     std::bit_cast<double>(row.a), std::bit_cast<double>(row.b));
+        const auto expected =
+            test::on_x87(static_cast<Operation>(row.operation), std::bit_cast<double>(row.a),
+                         std::bit_cast<double>(row.b));
         ASSERT_EQ(expected.has_value(), row.accepted) << row.a << row.operation << row.b;
         if (expected) {
             ASSERT_EQ(std::bit_cast<std::uint64_t>(*expected), row.result);

@@ -29,6 +29,12 @@ std::uint64_t bits(double x) {
     return std::bit_cast<std::uint64_t>(x);
 }
 
+void write_row(double a, double b, Operation operation, const std::optional<double>& result) {
+    std::printf("{0x%016" PRIx64 "u, 0x%016" PRIx64 "u, '%c', %s, 0x%016" PRIx64 "u},\n", bits(a),
+                bits(b), static_cast<char>(operation), result ? "true" : "false",
+                result ? bits(*result) : 0);
+}
+
 }  // namespace
 
 int main() {
@@ -49,12 +55,7 @@ int main() {
                  {2, 0.0001, Operation::quotient},
                  {1, 0.0001, Operation::product}};
     for (const auto& t : typed) {
-        const std::optional<double> result = t.operation == Operation::product
-                                                 ? quillet::test::x87_product(t.a, t.b)
-                                                 : quillet::test::x87_quotient(t.a, t.b);
-        std::printf("{0x%016" PRIx64 "u, 0x%016" PRIx64 "u, '%c', %s, 0x%016" PRIx64 "u},\n",
-                    bits(t.a), bits(t.b), static_cast<char>(t.operation), result ? "true" : "false",
-                    result ? bits(*result) : 0);
+        write_row(t.a, t.b, t.operation, quillet::test::on_x87(t.operation, t.a, t.b));
     }
     quillet::test::OperandStream stream(20270102);
     for (const Shape shape : quillet::test::all_shapes) {
@@ -64,9 +65,7 @@ int main() {
             int refused = 0;
             while (written < rows_per_shape) {
                 const quillet::test::Operands x = stream.next(shape, operation);
-                const std::optional<double> result = operation == Operation::product
-                                                         ? quillet::test::x87_product(x.a, x.b)
-                                                         : quillet::test::x87_quotient(x.a, x.b);
+                const std::optional<double> result = quillet::test::on_x87(operation, x.a, x.b);
                 if (shape == Shape::double_rounding) {
                     const double once = operation == Operation::product ? x.a * x.b : x.a / x.b;
                     if (!result || bits(once) == bits(*result)) {
@@ -81,10 +80,7 @@ int main() {
                 }
                 refused += result ? 0 : 1;
                 ++written;
-                std::printf("{0x%016" PRIx64 "u, 0x%016" PRIx64 "u, '%c', %s, 0x%016" PRIx64
-                            "u},\n",
-                            bits(x.a), bits(x.b), static_cast<char>(operation),
-                            result ? "true" : "false", result ? bits(*result) : 0);
+                write_row(x.a, x.b, operation, result);
             }
         }
     }
