@@ -144,18 +144,33 @@ class WineTestCase(unittest.TestCase):
 
     # ------------------------------------------------------------------ looking from outside
 
+    # The probe's commands that act on the program; the others only read, and one of those that
+    # ended without a word, as a Wine process now and then does before its program has run, is
+    # asked once more.
+    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard"}
+
     def probe(self, *commands):
-        # The output goes through a file, not a pipe: a service that Wine starts on the probe's
+        attempts = 1 if self.ACTING_COMMANDS & set(map(str, commands)) else 2
+        for _ in range(attempts):
+            code, text, errors = self.run_probe(commands)
+            if code == 0 or text:
+                break
+        if code != 0:
+            raise AssertionError(f"probe {commands} failed with {code}: {text!r} {errors!r}")
+        return text.replace("\r\n", "\n").split("\n")[:-1]
+
+    def run_probe(self, commands):
+        # The output goes through files, not pipes: a service that Wine starts on the probe's
         # behalf (the COM service for MSAA) inherits its output and would hold a pipe open.
-        with tempfile.TemporaryFile(dir=self.tmp) as output:
+        with tempfile.TemporaryFile(dir=self.tmp) as output, \
+                tempfile.TemporaryFile(dir=self.tmp) as errors:
             result = subprocess.run(["wine", str(self.probe_exe), *map(str, commands)],
                                     env=self.env, stdin=subprocess.DEVNULL, stdout=output,
-                                    stderr=subprocess.DEVNULL, timeout=ACTION_TIMEOUT)
+                                    stderr=errors, timeout=ACTION_TIMEOUT)
             output.seek(0)
-            text = output.read().decode("utf-8")
-        if result.returncode != 0:
-            raise AssertionError(f"probe {commands} failed with {result.returncode}")
-        return text.replace("\r\n", "\n").split("\n")[:-1]
+            errors.seek(0)
+            return (result.returncode, output.read().decode("utf-8"),
+                    errors.read().decode("utf-8", errors="replace")[-2000:])
 
     def text(self, control):
         return self.probe("text", control)[0]
