@@ -85,10 +85,19 @@ class InstallerTestCase(WineTestCase):
                               stderr=subprocess.DEVNULL, timeout=timeout).returncode
 
     def registry_value(self, hive, name, key=UNINSTALL_KEY):
-        result = subprocess.run(["wine", "reg", "query", rf"{hive}\{key}", "/v", name,
-                                 "/reg:64"], env=self.env, capture_output=True,
-                                timeout=ACTION_TIMEOUT)
+        # A value that is not there is an answer of reg itself; a query that ended without a
+        # word, as a Wine process now and then does before its program has run, is asked once
+        # more.
+        for _ in range(2):
+            result = subprocess.run(["wine", "reg", "query", rf"{hive}\{key}", "/v", name,
+                                     "/reg:64"], env=self.env, capture_output=True,
+                                    timeout=ACTION_TIMEOUT)
+            if result.returncode == 0 or result.stdout.strip() or result.stderr.strip():
+                break
         if result.returncode != 0:
+            if b"Unable to find" not in result.stdout + result.stderr:
+                raise AssertionError(f"reg query {hive}\\{key} {name} failed with "
+                                     f"{result.returncode}: {result.stdout!r} {result.stderr!r}")
             return None
         for line in result.stdout.decode(errors="replace").splitlines():
             parts = line.split(None, 2)
