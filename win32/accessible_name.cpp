@@ -11,8 +11,6 @@ const IID accessible_interface = {
 
 namespace {
 
-constexpr wchar_t name_property[] = L"QuilletAccessibleName";
-
 // The accessibility and COM functions, loaded when a screen reader first asks.
 struct Accessibility {
     using Initialize = HRESULT(WINAPI*)(LPVOID, DWORD);
@@ -178,13 +176,9 @@ class NamedAccessible final : public IAccessible {
 
 }  // namespace
 
-void set_accessible_name(HWND control, const wchar_t* name) {
-    ::SetPropW(control, name_property, const_cast<wchar_t*>(name));
-}
-
-bool answer_accessibility(HWND control, WPARAM w, LPARAM l, LRESULT& result) {
-    const auto* name = static_cast<const wchar_t*>(::GetPropW(control, name_property));
-    if (name == nullptr || static_cast<LONG>(l) != OBJID_CLIENT) {
+bool answer_accessibility(HWND control, const wchar_t* name, WPARAM w, LPARAM l,
+                          LRESULT& result) {
+    if (static_cast<LONG>(l) != OBJID_CLIENT) {
         return false;
     }
     const Accessibility& functions = accessibility();

@@ -26,9 +26,10 @@ struct FormWindow::Part {
     std::vector<TextLine> lines;
     // Images: the picture, owned.
     HICON picture = nullptr;
-    // Combo boxes: the text part and the drop-down list.
+    // Combo boxes: the text part and the drop-down list, and the font given to both.
     HWND item = nullptr;
     HWND list = nullptr;
+    HFONT list_font = nullptr;
     std::wstring accessible_name;
 };
 
@@ -109,12 +110,8 @@ void draw_bevel(HDC dc, RECT& edge, Bevel bevel) {
     ::InflateRect(&edge, -1, -1);
 }
 
-// Where a window of the size stands centred on the monitor's work area.
-POINT centred(HMONITOR monitor, SIZE size) {
-    MONITORINFO about{};
-    about.cbSize = sizeof about;
-    ::GetMonitorInfoW(monitor, &about);
-    const RECT& area = about.rcWork;
+// Where a window of the size stands centred on the work area.
+POINT centred(const RECT& area, SIZE size) {
     return {area.left + (area.right - area.left - size.cx) / 2,
             area.top + (area.bottom - area.top - size.cy) / 2};
 }
@@ -123,6 +120,19 @@ RECT work_area(HWND window) {
     MONITORINFO about{};
     about.cbSize = sizeof about;
     ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &about);
+    return about.rcWork;
+}
+
+// The primary monitor's work area, where a window is made. The system keeps it at hand, where
+// Wine asks its server afresh about the monitors for each question about one.
+RECT primary_work_area() {
+    RECT area{};
+    if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
+        return area;
+    }
+    MONITORINFO about{};
+    about.cbSize = sizeof about;
+    ::GetMonitorInfoW(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &about);
     return about.rcWork;
 }
 
@@ -136,8 +146,12 @@ LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPAR
     if (field && keep_within_limit(control, message, w, l, original, answer)) {
         return answer;
     }
-    if (message == WM_GETOBJECT && answer_accessibility(control, w, l, answer)) {
+    if (message == WM_GETOBJECT && !part.accessible_name.empty() &&
+        answer_accessibility(control, part.accessible_name.c_str(), w, l, answer)) {
         return answer;
+    }
+    if (message == WM_GETFONT && control == part.window && part.list_font != nullptr) {
+        return reinterpret_cast<LRESULT>(part.list_font);
     }
     if (message == WM_GETDLGCODE && part.entry->kind == ControlKind::edit &&
         !part.entry->select_on_entry) {
@@ -243,10 +257,11 @@ void FormWindow::create() {
     const UINT dpi = system_dpi();
     const SIZE size =
         window_size(scaled(form_.client_width, dpi), scaled(form_.client_height, dpi), dpi);
-    const POINT at = centred(::MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), size);
+    const POINT at = centred(primary_work_area(), size);
     window_ = ::CreateWindowExW(extended_style(), class_name.c_str(),
                                 from_utf8(form_.caption).c_str(), style(), at.x, at.y, size.cx,
                                 size.cy, nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    ::GetWindowRect(window_, &made_at_);
     // The controls are made in the places the layout gives them for the DPI of the window's
     // monitor, so that none is moved or resized once made.
     dpi_ = dpi_of(window_);
@@ -292,18 +307,17 @@ void FormWindow::create(Part& part) {
         limit_list_length(part.window);
     }
     // The control and a list's text part: each answers screen readers with the control's
-    // name, and an edit field (the text part among them) keeps its length.
+    // name, an edit field (the text part among them) keeps its length, and a combo box tells
+    // its font.
     part.accessible_name = from_utf8(entry.accessible_name);
     const bool keeps_selection = entry.kind == ControlKind::edit && !entry.select_on_entry;
     for (const HWND window : {part.window, part.item}) {
         const bool field = entry.kind == ControlKind::edit || window == part.item;
-        if (window == nullptr || !(field || keeps_selection || !part.accessible_name.empty())) {
+        if (window == nullptr || !(field || keeps_selection || !part.accessible_name.empty() ||
+                                   entry.kind == ControlKind::combo_box)) {
             continue;
         }
         subclass(window, control_procedure, &part);
-        if (!part.accessible_name.empty()) {
-            set_accessible_name(window, part.accessible_name.c_str());
-        }
     }
 }
 
@@ -367,22 +381,38 @@ void FormWindow::lay_out(UINT dpi) {
 
 void FormWindow::give_fonts() {
     const BOOL visible = ::IsWindowVisible(window_);
-    for (const Part& part : parts_) {
-        if (part.window == nullptr) {
-            continue;
-        }
-        // A hidden window is painted whole when it shows.
-        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[part.font]),
-                       visible);
-        if (part.entry->kind == ControlKind::combo_box) {
-            // The entries' height, and the text part's, so that with its border the closed
-            // list is as high as its place.
-            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
-            ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                           (part.rect.bottom - part.rect.top) - 6);
+    for (Part& part : parts_) {
+        if (part.window != nullptr) {
+            give_font(part, visible);
         }
     }
-    ::InvalidateRect(window_, nullptr, TRUE);
+    if (visible) {
+        ::InvalidateRect(window_, nullptr, TRUE);
+    }
+}
+
+void FormWindow::give_font(Part& part, BOOL visible) {
+    const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
+    if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
+        part.list != nullptr) {
+        // The font goes to the two parts that draw the list's text. Given to the combo box
+        // itself, it would also size itself for the font, which the heights below do
+        // again; under Wine each sizing moves the drop-down part, a window of its own.
+        // The combo box answers WM_GETFONT with it all the same (control_procedure).
+        part.list_font = fonts_[part.font];
+        ::SendMessageW(part.item, WM_SETFONT, font, visible);
+        ::SendMessageW(part.list, WM_SETFONT, font, visible);
+    } else {
+        // A hidden window is painted whole when it shows.
+        ::SendMessageW(part.window, WM_SETFONT, font, visible);
+    }
+    if (part.entry->kind == ControlKind::combo_box) {
+        // The entries' height, and the text part's, so that with its border the closed
+        // list is as high as its place.
+        ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+        ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                       (part.rect.bottom - part.rect.top) - 6);
+    }
 }
 
 void FormWindow::arrange() {
@@ -415,6 +445,8 @@ void FormWindow::arrange() {
         form_.lay_out(texts, grows ? area.bottom - area.top - bare.cy : INT_MAX,
                       [dpi](int length) { return scaled(length, dpi); });
 
+    // A hidden window is painted whole when it shows: nothing to mark for painting before.
+    const bool visible = ::IsWindowVisible(window_) != FALSE;
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         Part& part = parts_[k];
         const ControlDefinition& entry = *part.entry;
@@ -442,14 +474,16 @@ void FormWindow::arrange() {
                 ::SetWindowPos(part.window, nullptr, at.left, at.top, at.width, height,
                                SWP_NOZORDER | SWP_NOACTIVATE);
             }
-            if (entry.kind == ControlKind::label) {
+            if (entry.kind == ControlKind::label && visible) {
                 ::InvalidateRect(part.window, nullptr, TRUE);
             }
         }
         part.placed = placed;
         part.rect = rect;
     }
-    ::InvalidateRect(window_, nullptr, TRUE);
+    if (visible) {
+        ::InvalidateRect(window_, nullptr, TRUE);
+    }
 
     const SIZE size = window_size(layout.client_width, layout.client_height, dpi_);
     RECT now;
@@ -466,11 +500,14 @@ void FormWindow::place_on_screen() {
     if (placed_ && form_.position == FormPosition::screen_centre_first) {
         return;
     }
-    placed_ = true;
     RECT frame;
     ::GetWindowRect(window_, &frame);
-    const POINT at = centred(::MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY),
-                             {frame.right - frame.left, frame.bottom - frame.top});
+    // A window first shown as it was made, centred on the primary monitor, is in its place.
+    const bool as_made = !placed_ && ::EqualRect(&frame, &made_at_);
+    placed_ = true;
+    const POINT at = as_made ? POINT{frame.left, frame.top}
+                             : centred(work_area(window_),
+                                       {frame.right - frame.left, frame.bottom - frame.top});
     if (at.x != frame.left || at.y != frame.top) {
         ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0,
                        SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

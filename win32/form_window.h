@@ -98,6 +98,7 @@ class FormWindow : public WindowObject {
     void lay_out(UINT dpi) override;
     // Gives the controls their fonts, and a list its entries' heights.
     void give_fonts();
+    void give_font(Part& part, BOOL visible);
     void create(Part& part);
     const Part* part_of(HWND window) const;
     HBRUSH brush_of(COLORREF colour);
@@ -122,6 +123,7 @@ class FormWindow : public WindowObject {
     HBRUSH brush_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool placed_ = false;
+    RECT made_at_{};  // where the window was made, centred
 };
 
 }  // namespace quillet::win32

@@ -1,25 +1,33 @@
 #include "win32/window_object.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace quillet::win32 {
 namespace {
 
 struct Subclassed {
+    HWND control;
     WNDPROC original;
     Subclass ours;
     void* data;
 };
 
-// A control's data is kept in its user data rather than in window properties: Wine asks its
-// server for a property, and this is read on every message.
-Subclassed* subclassed(HWND control) {
-    return reinterpret_cast<Subclassed*>(::GetWindowLongPtrW(control, GWLP_USERDATA));
-}
+// What each subclassed control of this thread is given, kept here rather than with the
+// window (its user data or a property): under Wine each write to a window is a request to
+// its server, which start-up makes for every control. A window has a dozen controls at most.
+thread_local std::vector<Subclassed> subclassed;
 
 LRESULT CALLBACK subclass_procedure(HWND control, UINT message, WPARAM w, LPARAM l) {
-    const Subclassed chain = *subclassed(control);
+    const auto found =
+        std::find_if(subclassed.begin(), subclassed.end(),
+                     [control](const Subclassed& entry) { return entry.control == control; });
+    if (found == subclassed.end()) {
+        return ::DefWindowProcW(control, message, w, l);
+    }
+    const Subclassed chain = *found;
     if (message == WM_NCDESTROY) {
-        delete subclassed(control);
-        ::SetWindowLongPtrW(control, GWLP_USERDATA, 0);
+        subclassed.erase(found);
         ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(chain.original));
         return ::CallWindowProcW(chain.original, control, message, w, l);
     }
@@ -54,8 +62,7 @@ LRESULT CALLBACK WindowObject::procedure(HWND window, UINT message, WPARAM w, LP
 
 void subclass(HWND control, Subclass procedure, void* data) {
     const auto original = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(control, GWLP_WNDPROC));
-    ::SetWindowLongPtrW(control, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(new Subclassed{original, procedure, data}));
+    subclassed.push_back({control, original, procedure, data});
     ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(subclass_procedure));
 }
 

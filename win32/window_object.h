@@ -29,9 +29,9 @@ class WindowObject {
 };
 
 // A procedure put in front of a control's own, which it is given to pass on what it leaves
-// (CallWindowProcW), with the data it was put there with. One per control, which keeps its
-// user data (GWLP_USERDATA) for it. (The common controls' SetWindowSubclass would chain
-// several, but loading comctl32 costs start-up time under Wine, see bench/RESULTS.md.)
+// (CallWindowProcW), with the data it was put there with. One per control, from the control's
+// own thread. (The common controls' SetWindowSubclass would chain several, but loading
+// comctl32 costs start-up time under Wine, see bench/RESULTS.md.)
 using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, WNDPROC original, void* data);
 void subclass(HWND control, Subclass procedure, void* data);
 
