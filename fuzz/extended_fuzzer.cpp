@@ -2,7 +2,6 @@
 // against the x87 unit working the same in its extended format: the same double to the bit,
 // and the same refusals. Built on x86, where clang's long double is that format.
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +18,7 @@
 namespace {
 
 void expect_same(const std::optional<double>& got, const std::optional<double>& expected) {
-    if (got.has_value() != expected.has_value() ||
-        (got && std::bit_cast<std::uint64_t>(*got) != std::bit_cast<std::uint64_t>(*expected))) {
+    if (!quillet::test::same_bits(got, expected)) {
         std::abort();
     }
 }

@@ -176,8 +176,7 @@ class NamedAccessible final : public IAccessible {
 
 }  // namespace
 
-bool answer_accessibility(HWND control, const wchar_t* name, WPARAM w, LPARAM l,
-                          LRESULT& result) {
+bool answer_accessibility(HWND control, const wchar_t* name, WPARAM w, LPARAM l, LRESULT& result) {
     if (static_cast<LONG>(l) != OBJID_CLIENT) {
         return false;
     }

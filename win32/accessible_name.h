@@ -11,8 +11,7 @@ namespace quillet::win32 {
 // Answers WM_GETOBJECT for a control with the name: the system's own accessible object for
 // the control, with the name in place of none. The name must outlive the control. False when
 // the request is not for the control's client area; the message then goes on to the control.
-bool answer_accessibility(HWND control, const wchar_t* name, WPARAM w, LPARAM l,
-                          LRESULT& result);
+bool answer_accessibility(HWND control, const wchar_t* name, WPARAM w, LPARAM l, LRESULT& result);
 
 // The interface identifier of IAccessible, declared here: mingw's import library can resolve
 // IID_IAccessible to an import thunk instead of the identifier.

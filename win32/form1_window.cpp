@@ -26,12 +26,9 @@ Form1Window::Form1Window()
     }
     create();
     list_ = control(Control::CB_currencies);
-    COMBOBOXINFO list{};
-    list.cbSize = sizeof list;
-    if (::GetComboBoxInfo(list_, &list)) {
-        list_edit_ = list.hwndItem;
-        list_drop_ = list.hwndList;
-    }
+    const ListParts parts = list_parts(form().control(name_of(Control::CB_currencies)));
+    list_edit_ = parts.item;
+    list_drop_ = parts.list;
     kept_focus_ = control(form().active_control);
 }
 

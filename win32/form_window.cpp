@@ -339,6 +339,11 @@ const FormWindow::Part* FormWindow::part_of(HWND window) const {
     return nullptr;
 }
 
+FormWindow::ListParts FormWindow::list_parts(const ControlDefinition& entry) const {
+    const Part& part = parts_[form_.index_of(entry)];
+    return {part.item, part.list};
+}
+
 const ControlDefinition* FormWindow::entry_of(HWND window) const {
     const Part* part = part_of(window);
     return part != nullptr ? part->entry : nullptr;
@@ -382,36 +387,33 @@ void FormWindow::lay_out(UINT dpi) {
 void FormWindow::give_fonts() {
     const BOOL visible = ::IsWindowVisible(window_);
     for (Part& part : parts_) {
-        if (part.window != nullptr) {
-            give_font(part, visible);
+        if (part.window == nullptr) {
+            continue;
+        }
+        const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
+        if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
+            part.list != nullptr) {
+            // The font goes to the two parts that draw the list's text. Given to the combo box
+            // itself, it would also size itself for the font, which the heights below do
+            // again; under Wine each sizing moves the drop-down part, a window of its own.
+            // The combo box answers WM_GETFONT with it all the same (control_procedure).
+            part.list_font = fonts_[part.font];
+            ::SendMessageW(part.item, WM_SETFONT, font, visible);
+            ::SendMessageW(part.list, WM_SETFONT, font, visible);
+        } else {
+            // A hidden window is painted whole when it shows.
+            ::SendMessageW(part.window, WM_SETFONT, font, visible);
+        }
+        if (part.entry->kind == ControlKind::combo_box) {
+            // The entries' height, and the text part's, so that with its border the closed
+            // list is as high as its place.
+            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+            ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                           (part.rect.bottom - part.rect.top) - 6);
         }
     }
     if (visible) {
         ::InvalidateRect(window_, nullptr, TRUE);
-    }
-}
-
-void FormWindow::give_font(Part& part, BOOL visible) {
-    const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
-    if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
-        part.list != nullptr) {
-        // The font goes to the two parts that draw the list's text. Given to the combo box
-        // itself, it would also size itself for the font, which the heights below do
-        // again; under Wine each sizing moves the drop-down part, a window of its own.
-        // The combo box answers WM_GETFONT with it all the same (control_procedure).
-        part.list_font = fonts_[part.font];
-        ::SendMessageW(part.item, WM_SETFONT, font, visible);
-        ::SendMessageW(part.list, WM_SETFONT, font, visible);
-    } else {
-        // A hidden window is painted whole when it shows.
-        ::SendMessageW(part.window, WM_SETFONT, font, visible);
-    }
-    if (part.entry->kind == ControlKind::combo_box) {
-        // The entries' height, and the text part's, so that with its border the closed
-        // list is as high as its place.
-        ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
-        ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                       (part.rect.bottom - part.rect.top) - 6);
     }
 }
 
@@ -505,12 +507,13 @@ void FormWindow::place_on_screen() {
     // A window first shown as it was made, centred on the primary monitor, is in its place.
     const bool as_made = !placed_ && ::EqualRect(&frame, &made_at_);
     placed_ = true;
-    const POINT at = as_made ? POINT{frame.left, frame.top}
-                             : centred(work_area(window_),
-                                       {frame.right - frame.left, frame.bottom - frame.top});
-    if (at.x != frame.left || at.y != frame.top) {
-        ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!as_made) {
+        const POINT at =
+            centred(work_area(window_), {frame.right - frame.left, frame.bottom - frame.top});
+        if (at.x != frame.left || at.y != frame.top) {
+            ::SetWindowPos(window_, nullptr, at.x, at.y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     }
     if (const UINT dpi = dpi_of(window_); dpi != dpi_) {
         lay_out(dpi);

@@ -58,6 +58,13 @@ class FormWindow : public WindowObject {
     // list); null for none.
     const ControlDefinition* entry_of(HWND window) const;
 
+    // A combo box's own windows: its text part and its drop-down list; null for none.
+    struct ListParts {
+        HWND item;
+        HWND list;
+    };
+    ListParts list_parts(const ControlDefinition& entry) const;
+
     // What a label shows, line by line.
     const std::vector<TextLine>& shown_lines(const ControlDefinition& entry) const;
 
@@ -98,7 +105,6 @@ class FormWindow : public WindowObject {
     void lay_out(UINT dpi) override;
     // Gives the controls their fonts, and a list its entries' heights.
     void give_fonts();
-    void give_font(Part& part, BOOL visible);
     void create(Part& part);
     const Part* part_of(HWND window) const;
     HBRUSH brush_of(COLORREF colour);

@@ -369,8 +369,8 @@ FunctionEnd
 
 Section "Quillet"
     SetOutPath "$INSTDIR"
-    ; The installed quillet.exe goes first, and nothing is changed when it cannot: Quillet started since
-    ; the question above, or another program holds the file.
+    ; The installed quillet.exe goes first, and nothing is changed when it cannot: Quillet
+    ; started since the question above, or another program holds the file.
   replace_program:
     Delete "$INSTDIR\quillet.exe"
     ${If} ${FileExists} "$INSTDIR\quillet.exe"

@@ -284,6 +284,14 @@ class OperandStream {
     std::mt19937_64 random_;
 };
 
+// Refused alike, or the same double to the bit, so that -0 and +0 differ.
+inline bool same_bits(const std::optional<double>& x, const std::optional<double>& y) {
+    const auto bits = [](const std::optional<double>& z) {
+        return z ? std::optional(std::bit_cast<std::uint64_t>(*z)) : std::nullopt;
+    };
+    return bits(x) == bits(y);
+}
+
 #if (defined(__x86_64__) || defined(__i386__)) && LDBL_MANT_DIG == 64
 #define QUILLET_HAVE_X87 1
 

@@ -20,6 +20,7 @@ namespace quillet {
 namespace {
 
 using test::Operation;
+using test::same_bits;
 
 std::optional<double> work(Operation operation, double a, double b) {
     return operation == Operation::product ? extended_product(a, b) : extended_quotient(a, b);
@@ -33,14 +34,6 @@ std::string hex(double x) {
 
 std::string shown(const std::optional<double>& result) {
     return result ? hex(*result) : std::string("refused");
-}
-
-// Refused alike, or the same double to the bit, so that -0 and +0 differ.
-bool same_bits(const std::optional<double>& x, const std::optional<double>& y) {
-    const auto bits = [](const std::optional<double>& z) {
-        return z ? std::optional(std::bit_cast<std::uint64_t>(*z)) : std::nullopt;
-    };
-    return bits(x) == bits(y);
 }
 
 // Operands and results written out once from the x87 unit (write_extended_precision_cases),

@@ -85,21 +85,15 @@ class InstallerTestCase(WineTestCase):
                               stderr=subprocess.DEVNULL, timeout=timeout).returncode
 
     def registry_value(self, hive, name, key=UNINSTALL_KEY):
-        # A value that is not there is an answer of reg itself; a query that ended without a
-        # word, as a Wine process now and then does before its program has run, is asked once
-        # more.
-        for _ in range(2):
-            result = subprocess.run(["wine", "reg", "query", rf"{hive}\{key}", "/v", name,
-                                     "/reg:64"], env=self.env, capture_output=True,
-                                    timeout=ACTION_TIMEOUT)
-            if result.returncode == 0 or result.stdout.strip() or result.stderr.strip():
-                break
-        if result.returncode != 0:
-            if b"Unable to find" not in result.stdout + result.stderr:
-                raise AssertionError(f"reg query {hive}\\{key} {name} failed with "
-                                     f"{result.returncode}: {result.stdout!r} {result.stderr!r}")
+        code, text, errors = self.run_wine("reg", "query", rf"{hive}\{key}", "/v", name,
+                                           "/reg:64", reads=True)
+        if code != 0:
+            # A value that is not there is an answer of reg itself.
+            if "Unable to find" not in text + errors:
+                raise AssertionError(f"reg query {hive}\\{key} {name} failed with {code}: "
+                                     f"{text!r} {errors!r}")
             return None
-        for line in result.stdout.decode(errors="replace").splitlines():
+        for line in text.splitlines():
             parts = line.split(None, 2)
             if len(parts) == 3 and parts[0] == name:
                 return parts[2].strip()

@@ -144,33 +144,36 @@ class WineTestCase(unittest.TestCase):
 
     # ------------------------------------------------------------------ looking from outside
 
-    # The probe's commands that act on the program; the others only read, and one of those that
-    # ended without a word, as a Wine process now and then does before its program has run, is
-    # asked once more.
+    # The probe's commands that act on the program; the others only read.
     ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard"}
 
     def probe(self, *commands):
-        attempts = 1 if self.ACTING_COMMANDS & set(map(str, commands)) else 2
-        for _ in range(attempts):
-            code, text, errors = self.run_probe(commands)
-            if code == 0 or text:
-                break
+        reads = not self.ACTING_COMMANDS & set(map(str, commands))
+        code, text, errors = self.run_wine(self.probe_exe, *commands, reads=reads)
         if code != 0:
             raise AssertionError(f"probe {commands} failed with {code}: {text!r} {errors!r}")
         return text.replace("\r\n", "\n").split("\n")[:-1]
 
-    def run_probe(self, commands):
-        # The output goes through files, not pipes: a service that Wine starts on the probe's
-        # behalf (the COM service for MSAA) inherits its output and would hold a pipe open.
-        with tempfile.TemporaryFile(dir=self.tmp) as output, \
-                tempfile.TemporaryFile(dir=self.tmp) as errors:
-            result = subprocess.run(["wine", str(self.probe_exe), *map(str, commands)],
-                                    env=self.env, stdin=subprocess.DEVNULL, stdout=output,
-                                    stderr=errors, timeout=ACTION_TIMEOUT)
-            output.seek(0)
-            errors.seek(0)
-            return (result.returncode, output.read().decode("utf-8"),
-                    errors.read().decode("utf-8", errors="replace")[-2000:])
+    def run_wine(self, *arguments, reads=False):
+        """Runs a Windows program to its end: its exit code, output and the end of its errors.
+        A program that only reads and ended without a word, as a Wine process now and then does
+        before its program has run, is asked once more."""
+        for _ in range(2 if reads else 1):
+            # The output goes through files, not pipes: a service that Wine starts on the
+            # program's behalf (the COM service for MSAA) inherits its output and would hold a
+            # pipe open.
+            with tempfile.TemporaryFile(dir=self.tmp) as output, \
+                    tempfile.TemporaryFile(dir=self.tmp) as errors:
+                result = subprocess.run(["wine", *map(str, arguments)], env=self.env,
+                                        stdin=subprocess.DEVNULL, stdout=output, stderr=errors,
+                                        timeout=ACTION_TIMEOUT)
+                output.seek(0)
+                errors.seek(0)
+                text = output.read().decode("utf-8", errors="replace")
+                error_text = errors.read().decode("utf-8", errors="replace")[-2000:]
+            if result.returncode == 0 or text.strip() or error_text.strip():
+                break
+        return result.returncode, text, error_text
 
     def text(self, control):
         return self.probe("text", control)[0]
