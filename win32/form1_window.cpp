@@ -24,12 +24,12 @@ Form1Window::Form1Window()
     for (const ControlDefinition& entry : form().controls) {
         controls_.push_back(control_named(entry.name).value_or(Control::other));
     }
-    create();
+    // The fields are made when the window first shows, with the texts written until then.
+    create(Fields::with_texts);
     list_ = control(Control::CB_currencies);
     const ListParts parts = list_parts(form().control(name_of(Control::CB_currencies)));
     list_edit_ = parts.item;
     list_drop_ = parts.list;
-    kept_focus_ = control(form().active_control);
 }
 
 Form1Window::~Form1Window() = default;
@@ -46,15 +46,12 @@ void Form1Window::set_footer(std::string_view caption) {
 void Form1Window::show() {
     place_on_screen();
 
-    // The texts written while the window was hidden go into the fields, as they are: no change
-    // event runs for them again.
+    // The fields come with the texts written while the window was hidden, as they are: no
+    // change event runs for them again.
     putting_in_place_ = true;
-    for (const ControlDefinition& entry : form().controls) {
-        if (entry.kind == ControlKind::edit) {
-            ::SetWindowTextW(control(entry),
-                             from_cp1252(hidden_texts_[form().index_of(entry)]).c_str());
-        }
-    }
+    make_fields([this](const ControlDefinition& entry) {
+        return from_cp1252(hidden_texts_[form().index_of(entry)]);
+    });
     putting_in_place_ = false;
     shown_ = true;
 
@@ -164,6 +161,9 @@ Control Form1Window::active_control() const {
     }
     // While a box is open, or before the window shows, the control that will have the
     // focus when the window is active.
+    if (!shown_) {
+        return control_named(form().active_control).value_or(Control::other);
+    }
     return control_of(kept_focus_);
 }
 

@@ -53,7 +53,7 @@ struct Making {
     DWORD extended_style;
 };
 Making making(const ControlDefinition& entry) {
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | (entry.tab_stop ? WS_TABSTOP : 0);
+    const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (entry.tab_stop ? WS_TABSTOP : 0);
     switch (entry.kind) {
         case ControlKind::edit:
             return {L"EDIT", style | ES_AUTOHSCROLL,
@@ -232,7 +232,7 @@ HBRUSH FormWindow::brush_of(COLORREF colour) {
     return brushes_.back().second;
 }
 
-void FormWindow::create() {
+void FormWindow::create(Fields fields) {
     static std::vector<const FormDefinition*> registered;
     const std::wstring class_name = window_class_name(form_);
     if (std::find(registered.begin(), registered.end(), &form_) == registered.end()) {
@@ -267,29 +267,55 @@ void FormWindow::create() {
     dpi_ = dpi_of(window_);
     fonts_.make(dpi_);
     arrange();
+    for (Part* part : creation_order()) {
+        if (fields == Fields::with_window || part->entry->kind != ControlKind::edit) {
+            create(*part, from_utf8(part->entry->caption), std::nullopt);
+        }
+    }
+}
+
+std::vector<FormWindow::Part*> FormWindow::creation_order() {
+    std::vector<Part*> order;
     for (const ControlDefinition* entry : form_.tab_sequence()) {
-        create(parts_[form_.index_of(*entry)]);
+        order.push_back(&parts_[form_.index_of(*entry)]);
     }
     for (Part& part : parts_) {
         if (!part.entry->tab_stop) {
-            create(part);
+            order.push_back(&part);
         }
     }
-    give_fonts();
+    return order;
 }
 
-void FormWindow::create(Part& part) {
+void FormWindow::make_fields(const std::function<std::wstring(const ControlDefinition&)>& text_of) {
+    // Each goes in the stacking order, which the dialog manager's Tab follows, right after the
+    // control made before it in the creation order.
+    HWND after = HWND_TOP;
+    for (Part* part : creation_order()) {
+        if (part->window == nullptr && part->entry->kind == ControlKind::edit) {
+            create(*part, text_of(*part->entry), after);
+        }
+        if (part->window != nullptr) {
+            after = part->window;
+        }
+    }
+}
+
+void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND> after) {
     const ControlDefinition& entry = *part.entry;
     if (painted(entry)) {
         return;
     }
     const Making kind = making(entry);
     const RECT& at = part.placed;
-    part.window = ::CreateWindowExW(
-        kind.extended_style, kind.window_class, from_utf8(entry.caption).c_str(), kind.style,
-        at.left, at.top, at.right - at.left, at.bottom - at.top, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)), ::GetModuleHandleW(nullptr),
-        nullptr);
+    // A text longer than a field holds is written once the field keeps its length, which
+    // refuses it as it refuses any such write.
+    const bool too_long = entry.kind == ControlKind::edit && text.size() > field_length_limit;
+    part.window =
+        ::CreateWindowExW(kind.extended_style, kind.window_class, too_long ? L"" : text.c_str(),
+                          kind.style, at.left, at.top, at.right - at.left, at.bottom - at.top,
+                          window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
+                          ::GetModuleHandleW(nullptr), nullptr);
     if (entry.kind == ControlKind::edit) {
         if (entry.max_length > 0) {
             ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
@@ -318,6 +344,17 @@ void FormWindow::create(Part& part) {
             continue;
         }
         subclass(window, control_procedure, &part);
+    }
+    if (too_long) {
+        ::SetWindowTextW(part.window, text.c_str());
+    }
+    // The font before the control shows: see make_fields.
+    give_font(part, FALSE);
+    if (after) {
+        ::SetWindowPos(part.window, *after, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else {
+        ::ShowWindow(part.window, SW_SHOWNA);
     }
 }
 
@@ -387,33 +424,36 @@ void FormWindow::lay_out(UINT dpi) {
 void FormWindow::give_fonts() {
     const BOOL visible = ::IsWindowVisible(window_);
     for (Part& part : parts_) {
-        if (part.window == nullptr) {
-            continue;
-        }
-        const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
-        if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
-            part.list != nullptr) {
-            // The font goes to the two parts that draw the list's text. Given to the combo box
-            // itself, it would also size itself for the font, which the heights below do
-            // again; under Wine each sizing moves the drop-down part, a window of its own.
-            // The combo box answers WM_GETFONT with it all the same (control_procedure).
-            part.list_font = fonts_[part.font];
-            ::SendMessageW(part.item, WM_SETFONT, font, visible);
-            ::SendMessageW(part.list, WM_SETFONT, font, visible);
-        } else {
-            // A hidden window is painted whole when it shows.
-            ::SendMessageW(part.window, WM_SETFONT, font, visible);
-        }
-        if (part.entry->kind == ControlKind::combo_box) {
-            // The entries' height, and the text part's, so that with its border the closed
-            // list is as high as its place.
-            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
-            ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                           (part.rect.bottom - part.rect.top) - 6);
+        if (part.window != nullptr) {
+            give_font(part, visible);
         }
     }
     if (visible) {
         ::InvalidateRect(window_, nullptr, TRUE);
+    }
+}
+
+void FormWindow::give_font(Part& part, BOOL redraw) {
+    const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
+    if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
+        part.list != nullptr) {
+        // The font goes to the two parts that draw the list's text. Given to the combo box
+        // itself, it would also size itself for the font, which the heights below do
+        // again; under Wine each sizing moves the drop-down part, a window of its own.
+        // The combo box answers WM_GETFONT with it all the same (control_procedure).
+        part.list_font = fonts_[part.font];
+        ::SendMessageW(part.item, WM_SETFONT, font, redraw);
+        ::SendMessageW(part.list, WM_SETFONT, font, redraw);
+    } else {
+        // A hidden window is painted whole when it shows.
+        ::SendMessageW(part.window, WM_SETFONT, font, redraw);
+    }
+    if (part.entry->kind == ControlKind::combo_box) {
+        // The entries' height, and the text part's, so that with its border the closed
+        // list is as high as its place.
+        ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+        ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                       (part.rect.bottom - part.rect.top) - 6);
     }
 }
 
@@ -526,7 +566,7 @@ void FormWindow::paint(HDC dc) {
     ::FillRect(dc, &area, brush_);
     // In declaration order, each over the ones before it.
     for (const Part& part : parts_) {
-        if (part.window != nullptr) {
+        if (!painted(*part.entry)) {
             continue;
         }
         RECT box = part.rect;

@@ -16,7 +16,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,11 +77,21 @@ class FormWindow : public WindowObject {
   protected:
     // Makes the window, hidden, and its controls, in creation order: first those the Tab key
     // visits, in its order (the dialog manager follows it), then the others, each in the place
-    // and at the size the layout gives it: moved once made, a control costs Wine a round of
-    // sizing. The window is made centred on the primary monitor at its size for the system's
-    // DPI, which is that monitor's in all but a few setups: each later move or resize of a
-    // top-level window costs start-up time under Wine (see bench/RESULTS.md).
-    void create();
+    // and at the size the layout gives it, with its font: moved once made, a control costs Wine
+    // a round of sizing. The window is made centred on the primary monitor at its size for the
+    // system's DPI, which is that monitor's in all but a few setups: each later move or resize
+    // of a top-level window costs start-up time under Wine (see bench/wine-startup.md). With
+    // Fields::with_texts the edit fields wait for make_fields.
+    enum class Fields { with_window, with_texts };
+    void create(Fields fields = Fields::with_window);
+    // Makes the edit fields that create() left, each with its text, in its place in the
+    // creation order. A field measures its text when it is made, when it is given its font and
+    // when it is given a text, each time through one of a cache of drawing contexts that Wine
+    // keeps for the process. Made with its text and font, a field uses one context, which its
+    // showing gives back for the next control to take; given its text after others were made,
+    // each field needed a context of its own, which Wine makes afresh (three rounds of
+    // questions to its server about the monitors) and gives back when the window shows.
+    void make_fields(const std::function<std::wstring(const ControlDefinition&)>& text_of);
     // Puts the window where its definition says, before it shows: centred on its monitor's
     // work area at each showing, or at the first only. Centred on another monitor than the
     // one it was laid out for, it takes that one's DPI.
@@ -105,7 +117,9 @@ class FormWindow : public WindowObject {
     void lay_out(UINT dpi) override;
     // Gives the controls their fonts, and a list its entries' heights.
     void give_fonts();
-    void create(Part& part);
+    void give_font(Part& part, BOOL redraw);
+    void create(Part& part, const std::wstring& text, std::optional<HWND> after);
+    std::vector<Part*> creation_order();
     const Part* part_of(HWND window) const;
     HBRUSH brush_of(COLORREF colour);
     DWORD style() const;

@@ -240,6 +240,7 @@ TEST(FormWindowFontTest, AFaceWithoutTheSizeIsTheScalableFaceOfLikeLookAtTheCell
     // Wine's bitmap "MS Sans Serif" has no bold face 24 pixels high: the scalable face of like
     // look is asked for the 96-dpi cell, scaled.
     Form1Window drawn;
+    drawn.show();
     change_dpi(drawn.window(), 144);
     LOGFONTW font{};
     ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(
@@ -251,6 +252,8 @@ TEST(FormWindowFontTest, AFaceWithoutTheSizeIsTheScalableFaceOfLikeLookAtTheCell
 
 TEST(FormWindowNameTest, ControlsAreFoundByTheirNamesThroughTheirIdentifiers) {
     Form1Window drawn;
+    // The fields are made when the window first shows.
+    drawn.show();
     for (const ControlDefinition& entry : form1_definition.controls) {
         SCOPED_TRACE(std::string(entry.name));
         EXPECT_EQ(::GetDlgItem(drawn.window(), control_id(form1_definition, entry.name)),
