@@ -171,6 +171,7 @@ void Form1Window::set_list_entries(const std::vector<std::string>& lines) {
     // With its redrawing off, the drop-down part neither invalidates itself nor updates its
     // scroll bar for each entry added, but once at the end: under Wine, 100 entries took
     // 2.3 ms with it on and 1.4 ms with it off, the scroll bar's appearing 1 ms of that.
+    // A list that has not dropped down yet keeps its redrawing off until it does.
     struct RedrawOff {
         HWND drop;
         explicit RedrawOff(HWND part) : drop(part) {
@@ -185,7 +186,7 @@ void Form1Window::set_list_entries(const std::vector<std::string>& lines) {
         }
         RedrawOff(const RedrawOff&) = delete;
         RedrawOff& operator=(const RedrawOff&) = delete;
-    } quiet(list_drop_);
+    } quiet(list_opened(form().control(name_of(Control::CB_currencies))) ? list_drop_ : nullptr);
     ::SendMessageW(list_, CB_RESETCONTENT, 0, 0);
     for (const std::string& line : lines) {
         const std::wstring wide = from_cp1252(line);

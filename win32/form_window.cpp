@@ -30,6 +30,7 @@ struct FormWindow::Part {
     HWND item = nullptr;
     HWND list = nullptr;
     HFONT list_font = nullptr;
+    bool list_opened = false;  // see list_opened()
     std::wstring accessible_name;
 };
 
@@ -329,6 +330,7 @@ void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND
         if (::GetComboBoxInfo(part.window, &inside)) {
             part.item = inside.hwndItem;
             part.list = inside.hwndList;
+            ::SendMessageW(part.list, WM_SETREDRAW, FALSE, 0);
         }
         limit_list_length(part.window);
     }
@@ -443,18 +445,35 @@ void FormWindow::give_font(Part& part, BOOL redraw) {
         // The combo box answers WM_GETFONT with it all the same (control_procedure).
         part.list_font = fonts_[part.font];
         ::SendMessageW(part.item, WM_SETFONT, font, redraw);
-        ::SendMessageW(part.list, WM_SETFONT, font, redraw);
+        if (part.list_opened) {
+            ::SendMessageW(part.list, WM_SETFONT, font, redraw);
+        }
     } else {
         // A hidden window is painted whole when it shows.
         ::SendMessageW(part.window, WM_SETFONT, font, redraw);
     }
     if (part.entry->kind == ControlKind::combo_box) {
-        // The entries' height, and the text part's, so that with its border the closed
-        // list is as high as its place.
-        ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
         ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                        (part.rect.bottom - part.rect.top) - 6);
+        if (part.list_opened) {
+            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+        }
     }
+}
+
+void FormWindow::open_list(Part& part) {
+    if (part.list_opened || part.list == nullptr) {
+        return;
+    }
+    // Before the system works out the open list's height from its entries'.
+    part.list_opened = true;
+    ::SendMessageW(part.list, WM_SETFONT, reinterpret_cast<WPARAM>(part.list_font), FALSE);
+    ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+    ::SendMessageW(part.list, WM_SETREDRAW, TRUE, 0);
+}
+
+bool FormWindow::list_opened(const ControlDefinition& entry) const {
+    return parts_[form_.index_of(entry)].list_opened;
 }
 
 void FormWindow::arrange() {
@@ -643,6 +662,15 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return control_brush(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+        case WM_COMMAND:
+            if (HIWORD(w) == CBN_DROPDOWN) {
+                for (Part& part : parts_) {
+                    if (part.window == reinterpret_cast<HWND>(l)) {
+                        open_list(part);
+                    }
+                }
+            }
+            break;
         case DM_GETDEFID:
             // Enter presses the default button.
             for (const Part& part : parts_) {

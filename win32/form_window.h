@@ -66,6 +66,12 @@ class FormWindow : public WindowObject {
         HWND list;
     };
     ListParts list_parts(const ControlDefinition& entry) const;
+    // Whether the list has dropped down since it was made. Until it first does, its drop-down
+    // part, which nobody sees until then, has neither its font nor its entries' height and
+    // does not redraw, so that its scroll bar is fitted to the entries when it opens: under
+    // Wine that part is a window of its own, and each of those changes costs start-up
+    // requests to Wine's server (see bench/wine-startup.md).
+    bool list_opened(const ControlDefinition& entry) const;
 
     // What a label shows, line by line.
     const std::vector<TextLine>& shown_lines(const ControlDefinition& entry) const;
@@ -118,6 +124,7 @@ class FormWindow : public WindowObject {
     // Gives the controls their fonts, and a list its entries' heights.
     void give_fonts();
     void give_font(Part& part, BOOL redraw);
+    void open_list(Part& part);
     void create(Part& part, const std::wstring& text, std::optional<HWND> after);
     std::vector<Part*> creation_order();
     const Part* part_of(HWND window) const;

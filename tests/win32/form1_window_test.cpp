@@ -17,10 +17,12 @@
 
 #include "base/locations.h"
 #include "converter/form1.h"
+#include "converter/form1_definition.h"
 #include "converter/number_format.h"
 #include "session.h"
 #include "table/current_record.h"
 #include "test_support.h"
+#include "win32/dpi.h"
 #include "win32/field_length.h"
 #include "win32/form1_window.h"
 #include "win32/texts.h"
@@ -372,9 +374,10 @@ TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
     EXPECT_EQ(list_resets, 0);
 }
 
-// The list is filled with the drop-down part's redrawing off: once filled, that part must be
-// itself again, still hidden, its scroll bar fitted to the entries.
-TEST(WindowListTest, AFillLongerThanTheDropDownLeavesItsScrollBarFittedAndItHidden) {
+// The list is filled with the drop-down part's redrawing off, and that part is made ready only
+// when the list first opens: open, it shows the list's font, entries of their height and a
+// scroll bar fitted to a fill longer than it shows; a refill that fits hides the scroll bar.
+TEST(WindowListTest, TheOpenListShowsItsFontAndAScrollBarFittedToItsEntries) {
     std::string table;
     for (int i = 1; i <= 30; ++i) {
         table += record("C" + std::to_string(i), "EUR", "1.5");
@@ -382,8 +385,11 @@ TEST(WindowListTest, AFillLongerThanTheDropDownLeavesItsScrollBarFittedAndItHidd
     quillet::test::Session<Form1Window> session(table);
     session.start();
     session.window.show();
-    test::pump([&session](MSG& message) { return session.window.preview(message); },
-               std::chrono::milliseconds(150));
+    const auto pump = [&session] {
+        test::pump([&session](MSG& message) { return session.window.preview(message); },
+                   std::chrono::milliseconds(150));
+    };
+    pump();
 
     const HWND list = session.window.control(Control::CB_currencies);
     COMBOBOXINFO parts{};
@@ -402,6 +408,11 @@ TEST(WindowListTest, AFillLongerThanTheDropDownLeavesItsScrollBarFittedAndItHidd
         ::GetScrollInfo(parts.hwndList, SB_VERT, &range);
         return std::pair{range.nMax, range.nPage};
     };
+    const auto drop_down = [&](bool open) {
+        ::SendMessageW(list, CB_SHOWDROPDOWN, open ? TRUE : FALSE, 0);
+        pump();
+        EXPECT_EQ(::IsWindowVisible(parts.hwndList) != FALSE, open);
+    };
 
     ASSERT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 30);
     for (const int index : {0, 29}) {
@@ -412,18 +423,26 @@ TEST(WindowListTest, AFillLongerThanTheDropDownLeavesItsScrollBarFittedAndItHidd
                   from_cp1252(currency_list_line("C" + std::to_string(index + 1), "EUR")));
     }
     EXPECT_FALSE(::IsWindowVisible(parts.hwndList));
+
+    drop_down(true);
+    const ControlDefinition& entry = form1_definition.control("CB_currencies");
+    test::expect_font(parts.hwndList, form1_definition.font_of(entry), system_dpi());
+    EXPECT_EQ(::SendMessageW(parts.hwndList, LB_GETITEMHEIGHT, 0, 0),
+              scaled(entry.item_height, system_dpi()));
     EXPECT_TRUE(scroll_bar_shown());
-    // The whole list in its range, a page of no more than the ten entries the drop-down shows.
+    // The whole list in its range, a page of no more than the entries the drop-down shows.
     const auto [last, page] = scroll_range();
     EXPECT_EQ(last, 29);
     EXPECT_GE(page, 1u);
-    EXPECT_LE(page, 10u);
+    EXPECT_LE(page, static_cast<UINT>(entry.drop_down_count));
+    drop_down(false);
 
-    // A refill that fits the drop-down hides its scroll bar again.
     session.window.set_list_entries({"A", "B", "C"});
     EXPECT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 3);
     EXPECT_FALSE(::IsWindowVisible(parts.hwndList));
+    drop_down(true);
     EXPECT_FALSE(scroll_bar_shown());
+    drop_down(false);
 }
 
 }  // namespace
