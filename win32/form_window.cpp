@@ -439,10 +439,11 @@ void FormWindow::give_font(Part& part, BOOL redraw) {
     const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
     if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
         part.list != nullptr) {
-        // The font goes to the two parts that draw the list's text. Given to the combo box
-        // itself, it would also size itself for the font, which the heights below do
-        // again; under Wine each sizing moves the drop-down part, a window of its own.
-        // The combo box answers WM_GETFONT with it all the same (control_procedure).
+        // The font goes to the two parts that draw the list's text, the drop-down part's once
+        // the list has opened (list_opened). Given to the combo box itself, it would also size
+        // itself for the font, which the text part's height below does again; under Wine each
+        // sizing moves the drop-down part, a window of its own. The combo box answers
+        // WM_GETFONT with it all the same (control_procedure).
         part.list_font = fonts_[part.font];
         ::SendMessageW(part.item, WM_SETFONT, font, redraw);
         if (part.list_opened) {
@@ -453,6 +454,8 @@ void FormWindow::give_font(Part& part, BOOL redraw) {
         ::SendMessageW(part.window, WM_SETFONT, font, redraw);
     }
     if (part.entry->kind == ControlKind::combo_box) {
+        // The text part's height, so that with its border the closed list is as high as its
+        // place, and the entries' height, after the font, which sets it too.
         ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                        (part.rect.bottom - part.rect.top) - 6);
         if (part.list_opened) {
