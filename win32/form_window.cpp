@@ -446,22 +446,25 @@ void FormWindow::give_font(Part& part, BOOL redraw) {
         // WM_GETFONT with it all the same (control_procedure).
         part.list_font = fonts_[part.font];
         ::SendMessageW(part.item, WM_SETFONT, font, redraw);
-        if (part.list_opened) {
-            ::SendMessageW(part.list, WM_SETFONT, font, redraw);
-        }
     } else {
         // A hidden window is painted whole when it shows.
         ::SendMessageW(part.window, WM_SETFONT, font, redraw);
     }
     if (part.entry->kind == ControlKind::combo_box) {
         // The text part's height, so that with its border the closed list is as high as its
-        // place, and the entries' height, after the font, which sets it too.
+        // place.
         ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                        (part.rect.bottom - part.rect.top) - 6);
         if (part.list_opened) {
-            ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+            give_drop_down_font(part, redraw);
         }
     }
+}
+
+void FormWindow::give_drop_down_font(Part& part, BOOL redraw) {
+    ::SendMessageW(part.list, WM_SETFONT, reinterpret_cast<WPARAM>(part.list_font), redraw);
+    // The entries' height, after the font, which sets it too.
+    ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
 }
 
 void FormWindow::open_list(Part& part) {
@@ -470,8 +473,7 @@ void FormWindow::open_list(Part& part) {
     }
     // Before the system works out the open list's height from its entries'.
     part.list_opened = true;
-    ::SendMessageW(part.list, WM_SETFONT, reinterpret_cast<WPARAM>(part.list_font), FALSE);
-    ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
+    give_drop_down_font(part, FALSE);
     ::SendMessageW(part.list, WM_SETREDRAW, TRUE, 0);
 }
 
@@ -670,6 +672,7 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
                 for (Part& part : parts_) {
                     if (part.window == reinterpret_cast<HWND>(l)) {
                         open_list(part);
+                        break;
                     }
                 }
             }

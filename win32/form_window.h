@@ -124,6 +124,8 @@ class FormWindow : public WindowObject {
     // Gives the controls their fonts, and a list its entries' heights.
     void give_fonts();
     void give_font(Part& part, BOOL redraw);
+    // A list's drop-down part: its font and its entries' height (see list_opened).
+    void give_drop_down_font(Part& part, BOOL redraw);
     void open_list(Part& part);
     void create(Part& part, const std::wstring& text, std::optional<HWND> after);
     std::vector<Part*> creation_order();
