@@ -123,9 +123,16 @@ class InstallerTestCase(WineTestCase):
 
     def uninstall(self, mode_name):
         """Runs the mode's uninstaller silently. It returns at once and finishes from a copy
-        of itself: the folder's going is what shows it has finished."""
+        of itself: the folder's going is what shows it has finished. The first process only
+        makes and starts that copy, and its code says only whether it could (the copy's own
+        verdicts never reach it): 2 when it could not, which under Wine happens now and then.
+        That start, which has changed nothing yet, is tried once more."""
         mode = self.modes[mode_name]
-        self.assertEqual(self.wine(mode["folder"] / "uninstall.exe", "/S"), 0)
+        uninstaller = mode["folder"] / "uninstall.exe"
+        code = self.wine(uninstaller, "/S")
+        if code == 2 and uninstaller.exists():
+            code = self.wine(uninstaller, "/S")
+        self.assertEqual(code, 0)
         wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
                    "the program folder to go")
         self.assertFalse(mode["shortcut"].exists())
