@@ -121,18 +121,22 @@ class InstallerTestCase(WineTestCase):
         self.assertFalse(other["shortcut"].exists())
         self.assertIsNone(self.registry_value(other["hive"], "DisplayName"))
 
-    def uninstall(self, mode_name):
-        """Runs the mode's uninstaller silently. It returns at once and finishes from a copy
-        of itself: the folder's going is what shows it has finished. The first process only
-        makes and starts that copy, and its code says only whether it could (the copy's own
-        verdicts never reach it): 2 when it could not, which under Wine happens now and then.
-        That start, which has changed nothing yet, is tried once more."""
-        mode = self.modes[mode_name]
-        uninstaller = mode["folder"] / "uninstall.exe"
+    def start_uninstaller(self, uninstaller):
+        """Starts an uninstaller silently. It returns at once and finishes from a copy of
+        itself. This first process only makes and starts that copy, and its code says only
+        whether it could (the copy's own verdicts never reach it): 2 when it could not, which
+        under Wine happens now and then. That start, which has changed nothing yet, is tried
+        once more."""
         code = self.wine(uninstaller, "/S")
         if code == 2 and uninstaller.exists():
             code = self.wine(uninstaller, "/S")
         self.assertEqual(code, 0)
+
+    def uninstall(self, mode_name):
+        """Runs the mode's uninstaller silently: the folder's going is what shows it has
+        finished."""
+        mode = self.modes[mode_name]
+        self.start_uninstaller(mode["folder"] / "uninstall.exe")
         wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
                    "the program folder to go")
         self.assertFalse(mode["shortcut"].exists())
@@ -399,7 +403,7 @@ class Elevation(InstallerTestCase):
                          0)
         self.assertEqual(sorted(os.listdir(folder)), PROGRAM_FILES)
         self.assertEqual(self.registry_value("HKLM", "InstallLocation"), windows_folder)
-        self.assertEqual(self.wine(folder / "uninstall.exe", "/S"), 0)
+        self.start_uninstaller(folder / "uninstall.exe")
         wait_until(lambda: not folder.exists(), INSTALL_TIMEOUT, "the program folder to go")
         self.assertIsNone(self.registry_value("HKLM", "DisplayName"))
 
