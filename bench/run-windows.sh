@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Start-up and size of quillet.exe under Wine against a bare Win32 window built the same way,
-# with 8 pairs in the table and with 100 in one run; writes what it measured, with the machine's
-# load, into the Windows section of bench/RESULTS.md. Needs the Windows build and its Wine
-# prefix: run scripts/windows-tests.sh once first.
+# with 8 pairs in the table and with 100 in one run, as any program runs and with each program
+# and Wine's server on one CPU; writes what it measured, with the machine's load, into the
+# Windows section of bench/RESULTS.md. Needs the Windows build and its Wine prefix: run
+# scripts/windows-tests.sh once first.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir="$root/build-win"

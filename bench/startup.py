@@ -79,7 +79,9 @@ def peak_kib(pid):
     return 0
 
 
-def one_start(display_name, command, title, cwd):
+def one_start(display_name, command, title, cwd, cpus=None):
+    """Seconds from the start of command to the MapNotify of its window titled title, and the
+    peak memory in KiB; with cpus, the program runs on those CPUs only."""
     display = xlib.XOpenDisplay(display_name.encode())
     if not display:
         raise RuntimeError("cannot open " + display_name)
@@ -89,8 +91,10 @@ def one_start(display_name, command, title, cwd):
         env = dict(os.environ, DISPLAY=display_name)
         env.pop("QT_QPA_PLATFORM", None)
         started = time.perf_counter()
-        program = subprocess.Popen(command, cwd=cwd, env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL,
+                                   preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus
+                                   else None)
         fd = xlib.XConnectionNumber(display)
         deadline = started + 30
         event = XEvent()

@@ -10,7 +10,14 @@ waits for the last one's end to settle. On a shared machine a single start can t
 longer than the next one of the same program, so besides the medians the tables give the
 fastest start of each (noise only ever adds time) and the median of each round's own ratio.
 Sizes are of the stripped executables. The load average when the run begins and ends says how
-busy the machine was. Prints Markdown: only what this run measured.
+busy the machine was.
+
+All of it is measured twice in the run: as any program runs, and with each program and Wine's
+server on one CPU. Each request a program makes to Wine's server is a wake-up of another
+process; where that process waits on another CPU, the wake-up costs what the processor takes to
+leave its idle state: on the virtual machine this was written on, ten times the request itself.
+On one CPU no request wakes another processor, so that measurement keeps what the programs
+themselves cost. Prints Markdown: only what this run measured.
 """
 
 import argparse
@@ -37,6 +44,62 @@ def stripped_size(executable):
 TARGET = 1.2
 
 
+def measure(display_name, programs, runs, cpus=None):
+    """Each program's times to window over the rounds, in a fresh Wine server; with cpus, the
+    server and every program run on those CPUs only."""
+    results = {name: [] for name in programs}
+    wineserver = subprocess.Popen(["wineserver", "-f", "-p"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL,
+                                  preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus
+                                  else None)
+    try:
+        # Wine's desktop process starts with the first window; then each takes turns.
+        for command, title, where in programs.values():
+            one_start(display_name, command, title, where, cpus)
+        for _ in range(runs):
+            for name, (command, title, where) in programs.items():
+                results[name].append(one_start(display_name, command, title, where, cpus)[0])
+                # Wine's server and the X server finish with the program just ended.
+                time.sleep(0.5)
+    finally:
+        subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wineserver.wait()
+    return results
+
+
+def report(results, runs, sizes):
+    """The tables of one measurement and the verdict on the target."""
+    medians = {name: statistics.median(times) * 1000 for name, times in results.items()}
+    fastest = {name: min(times) * 1000 for name, times in results.items()}
+    print(f"| | Time to window: median of {runs} | fastest | Stripped size |")
+    print("|---|---|---|---|")
+    for name in results:
+        size = sizes.get(name.split(",")[0])
+        shown = f"{size / 1024:.0f} KiB" if size and not name.endswith("100 pairs") else ""
+        print(f"| {name} | {medians[name]:.0f} ms | {fastest[name]:.0f} ms | {shown} |")
+    print()
+    print("| Ratio | Fastest starts | Median of the rounds' ratios | Medians |")
+    print("|---|---|---|---|")
+    ratios = {}
+    for name, floor in (("quillet.exe, 8 pairs", "bare window"),
+                        ("quillet.exe, 100 pairs", "bare window"),
+                        ("quillet.exe, 100 pairs", "bare window with text")):
+        paired = statistics.median(q / b for q, b in zip(results[name], results[floor]))
+        ratios[name, floor] = (fastest[name] / fastest[floor], paired)
+        print(f"| {name} / {floor} | {ratios[name, floor][0]:.2f} | {paired:.2f} "
+              f"| {medians[name] / medians[floor]:.2f} |")
+    print()
+    verdicts = []
+    for pairs in (8, 100):
+        quickest, paired = ratios[f"quillet.exe, {pairs} pairs", "bare window"]
+        met = "within" if max(quickest, paired) <= TARGET else "over"
+        verdicts.append(f"with {pairs} pairs {quickest:.2f} (fastest) and {paired:.2f} (median "
+                        f"of the rounds' ratios), {met} the target")
+    print(textwrap.fill(f"Target: start-up within {TARGET} of the bare window. Measured: "
+                        f"{verdicts[0]}; {verdicts[1]}.", width=96))
+    print()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("quillet")
@@ -55,58 +118,26 @@ def main():
                 "quillet.exe, 100 pairs": (quillet, "Quillet", table_dir(records=100)),
                 "bare window": (["wine", bare], "Bare", tempfile.mkdtemp()),
                 "bare window with text": (["wine", bare, "--text"], "Bare", tempfile.mkdtemp())}
-    results = {name: [] for name in programs}
+    # The last CPU this script may use; Xvfb stays where the system puts it.
+    one_cpu = {max(os.sched_getaffinity(0))}
     load_before = os.getloadavg()
-    wineserver = subprocess.Popen(["wineserver", "-f", "-p"], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL)
     try:
-        # Wine's desktop process starts with the first window; then each takes turns.
-        for command, title, where in programs.values():
-            one_start(display_name, command, title, where)
-        for _ in range(options.runs):
-            for name, (command, title, where) in programs.items():
-                results[name].append(one_start(display_name, command, title, where)[0])
-                # Wine's server and the X server finish with the program just ended.
-                time.sleep(0.5)
+        anywhere = measure(display_name, programs, options.runs)
+        together = measure(display_name, programs, options.runs, one_cpu)
     finally:
-        subprocess.run(["wineserver", "-k"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wineserver.wait()
         server.terminate()
         server.wait()
     load_after = os.getloadavg()
 
-    medians = {name: statistics.median(runs) * 1000 for name, runs in results.items()}
-    fastest = {name: min(runs) * 1000 for name, runs in results.items()}
     sizes = {"quillet.exe": stripped_size(options.quillet), "bare window": stripped_size(bare)}
-    print(f"| | Time to window: median of {options.runs} | fastest | Stripped size |")
-    print("|---|---|---|---|")
-    for name in programs:
-        size = sizes.get(name.split(",")[0])
-        shown = f"{size / 1024:.0f} KiB" if size and not name.endswith("100 pairs") else ""
-        print(f"| {name} | {medians[name]:.0f} ms | {fastest[name]:.0f} ms | {shown} |")
+    print("As any program runs:")
     print()
-    print("| Ratio | Fastest starts | Median of the rounds' ratios | Medians |")
-    print("|---|---|---|---|")
-    ratios = {}
-    for name, floor in (("quillet.exe, 8 pairs", "bare window"),
-                        ("quillet.exe, 100 pairs", "bare window"),
-                        ("quillet.exe, 100 pairs", "bare window with text")):
-        paired = statistics.median(q / b for q, b in zip(results[name], results[floor]))
-        ratios[name, floor] = (fastest[name] / fastest[floor], paired)
-        print(f"| {name} / {floor} | {ratios[name, floor][0]:.2f} | {paired:.2f} "
-              f"| {medians[name] / medians[floor]:.2f} |")
+    report(anywhere, options.runs, sizes)
+    print(f"With each program and Wine's server on one CPU (CPU {min(one_cpu)}):")
     print()
+    report(together, options.runs, sizes)
     print(f"Size: quillet.exe is {sizes['quillet.exe'] / sizes['bare window']:.1f} times the "
           "bare window.")
-    print()
-    verdicts = []
-    for pairs in (8, 100):
-        quickest, paired = ratios[f"quillet.exe, {pairs} pairs", "bare window"]
-        met = "within" if max(quickest, paired) <= TARGET else "over"
-        verdicts.append(f"with {pairs} pairs {quickest:.2f} (fastest) and {paired:.2f} (median "
-                        f"of the rounds' ratios), {met} the target")
-    print(textwrap.fill(f"Target: start-up within {TARGET} of the bare window. Measured: "
-                        f"{verdicts[0]}; {verdicts[1]}.", width=96))
     print()
     print(textwrap.fill("Load average over a minute when the run began and when it ended: "
                         f"{load_before[0]:.1f} and {load_after[0]:.1f}, on {os.cpu_count()} "
