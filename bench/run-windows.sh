@@ -33,6 +33,8 @@ kept=$(sed "/^$marker/,\$d" "$results")
     echo "  same way; both are static executables of the GUI subsystem. The fastest starts are"
     echo "  the figures to read (noise only adds time), with the median of the rounds' own ratios"
     echo "  beside them."
+    echo "- Measured twice in the run: as any program runs, and with each program and Wine's server"
+    echo "  on one CPU, where no request to the server waits for another processor to wake."
     echo
     echo "$figures"
 } > "$results.new"
