@@ -79,6 +79,11 @@ def peak_kib(pid):
     return 0
 
 
+def on_cpus(cpus):
+    """What a child process runs before its program to keep to those CPUs; None for any."""
+    return (lambda: os.sched_setaffinity(0, cpus)) if cpus else None
+
+
 def one_start(display_name, command, title, cwd, cpus=None):
     """Seconds from the start of command to the MapNotify of its window titled title, and the
     peak memory in KiB; with cpus, the program runs on those CPUs only."""
@@ -92,9 +97,7 @@ def one_start(display_name, command, title, cwd, cpus=None):
         env.pop("QT_QPA_PLATFORM", None)
         started = time.perf_counter()
         program = subprocess.Popen(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL,
-                                   preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus
-                                   else None)
+                                   stderr=subprocess.DEVNULL, preexec_fn=on_cpus(cpus))
         fd = xlib.XConnectionNumber(display)
         deadline = started + 30
         event = XEvent()

@@ -30,7 +30,7 @@ import textwrap
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from startup import one_start, start_xvfb, table_dir  # noqa: E402
+from startup import on_cpus, one_start, start_xvfb, table_dir  # noqa: E402
 
 
 def stripped_size(executable):
@@ -49,9 +49,7 @@ def measure(display_name, programs, runs, cpus=None):
     server and every program run on those CPUs only."""
     results = {name: [] for name in programs}
     wineserver = subprocess.Popen(["wineserver", "-f", "-p"], stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL,
-                                  preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus
-                                  else None)
+                                  stderr=subprocess.DEVNULL, preexec_fn=on_cpus(cpus))
     try:
         # Wine's desktop process starts with the first window; then each takes turns.
         for command, title, where in programs.values():

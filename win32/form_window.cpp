@@ -669,11 +669,8 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
             return control_brush(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
         case WM_COMMAND:
             if (HIWORD(w) == CBN_DROPDOWN) {
-                for (Part& part : parts_) {
-                    if (part.window == reinterpret_cast<HWND>(l)) {
-                        open_list(part);
-                        break;
-                    }
+                if (const ControlDefinition* entry = entry_of(reinterpret_cast<HWND>(l))) {
+                    open_list(parts_[form_.index_of(*entry)]);
                 }
             }
             break;
