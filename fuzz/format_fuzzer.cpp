@@ -43,8 +43,8 @@ std::string aligned(const std::string& text) {
 // asked for enough of them.
 std::string exact(double magnitude) {
     std::string text(integer_digits + fraction_digits + 8, '\0');
-    const int n = std::snprintf(text.data(), text.size(), "%.*f",
-                                static_cast<int>(fraction_digits), magnitude);
+    const int n = std::snprintf(text.data(), text.size(), "%.*f", static_cast<int>(fraction_digits),
+                                magnitude);
     require(n > 0 && static_cast<std::size_t>(n) < text.size());
     text.resize(static_cast<std::size_t>(n));
     return aligned(text);
@@ -89,9 +89,9 @@ std::string distance(std::string a, std::string b) {
 // The decimal exponent of the first non-zero digit, 0 for zero.
 int decimal_exponent(const std::string& number) {
     const std::size_t first = number.find_first_not_of('0');
-    return first == std::string::npos ? 0
-                                      : static_cast<int>(integer_digits) - 1 -
-                                            static_cast<int>(first);
+    return first == std::string::npos
+               ? 0
+               : static_cast<int>(integer_digits) - 1 - static_cast<int>(first);
 }
 
 }  // namespace
@@ -129,9 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(negative == std::signbit(value));
     const std::string digits = text.substr(negative ? 1 : 0);
     require(digits.find_first_not_of("0123456789.") == std::string::npos);
-    require(digits.find('.') == (decimals == 0 ? std::string::npos
-                                               : digits.size() - 1 -
-                                                     static_cast<std::size_t>(decimals)));
+    require(digits.find('.') == (decimals == 0
+                                     ? std::string::npos
+                                     : digits.size() - 1 - static_cast<std::size_t>(decimals)));
 
     // The written value T and the double V, both exact. The first rounding step works at the
     // 17th decimal of the magnitude scaled into 1..16, which is never finer than the 17th

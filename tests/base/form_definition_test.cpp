@@ -17,21 +17,38 @@ namespace {
 // Two frames, the second declared first but second in tab order, holding fields whose own
 // tab orders run against their declaration order; a label that Tab passes by.
 constexpr std::array controls{
-    ControlDefinition{.name = "outer", .kind = ControlKind::panel, .place = {10, 20, 100, 100},
-                      .tab_order = 1},
-    ControlDefinition{.name = "b", .kind = ControlKind::edit, .parent = "outer",
-                      .place = {1, 2, 30, 10}, .tab_order = 1, .tab_stop = true},
-    ControlDefinition{.name = "inner", .kind = ControlKind::panel, .parent = "outer",
-                      .place = {5, 6, 50, 50}, .tab_order = 0},
-    ControlDefinition{.name = "a", .kind = ControlKind::edit, .parent = "inner",
-                      .place = {3, 4, 20, 10}, .tab_order = 0, .tab_stop = true},
-    ControlDefinition{.name = "first", .kind = ControlKind::combo_box, .place = {0, 0, 9, 9},
-                      .tab_order = 0, .tab_stop = true},
-    ControlDefinition{.name = "caption", .kind = ControlKind::label, .parent = "inner",
-                      .colour = yellow, .font = {"Face", 9, true, 11}},
+    ControlDefinition{
+        .name = "outer", .kind = ControlKind::panel, .place = {10, 20, 100, 100}, .tab_order = 1},
+    ControlDefinition{.name = "b",
+                      .kind = ControlKind::edit,
+                      .parent = "outer",
+                      .place = {1, 2, 30, 10},
+                      .tab_order = 1,
+                      .tab_stop = true},
+    ControlDefinition{.name = "inner",
+                      .kind = ControlKind::panel,
+                      .parent = "outer",
+                      .place = {5, 6, 50, 50},
+                      .tab_order = 0},
+    ControlDefinition{.name = "a",
+                      .kind = ControlKind::edit,
+                      .parent = "inner",
+                      .place = {3, 4, 20, 10},
+                      .tab_order = 0,
+                      .tab_stop = true},
+    ControlDefinition{.name = "first",
+                      .kind = ControlKind::combo_box,
+                      .place = {0, 0, 9, 9},
+                      .tab_order = 0,
+                      .tab_stop = true},
+    ControlDefinition{.name = "caption",
+                      .kind = ControlKind::label,
+                      .parent = "inner",
+                      .colour = yellow,
+                      .font = {"Face", 9, true, 11}},
 };
-constexpr FormDefinition form{.name = "form", .colour = gray, .font = {"Window face", 11, false, 13},
-                              .controls = controls};
+constexpr FormDefinition form{
+    .name = "form", .colour = gray, .font = {"Window face", 11, false, 13}, .controls = controls};
 static_assert(fonts_complete(form.font, controls));
 // A font without its cell height is refused where the definition is compiled.
 static_assert(!complete(FontDefinition{"Face", 9, true}));
@@ -77,20 +94,34 @@ TEST(FormDefinitionTest, AControlShowsTheColourOfTheNearestOneWithItsOwn) {
 // footer below the frame, and labels that take the size of their text.
 constexpr std::array grown_controls{
     ControlDefinition{.name = "frame", .kind = ControlKind::panel, .place = {4, 6, 200, 100}},
-    ControlDefinition{.name = "message", .kind = ControlKind::label, .parent = "frame",
-                      .place = {10, 10, 180, 20}, .wrap = LineBreaks::words, .grows = true},
-    ControlDefinition{.name = "detail", .kind = ControlKind::label, .parent = "frame",
-                      .place = {10, 40, 180, 20}, .wrap = LineBreaks::anywhere, .grows = true},
+    ControlDefinition{.name = "message",
+                      .kind = ControlKind::label,
+                      .parent = "frame",
+                      .place = {10, 10, 180, 20},
+                      .wrap = LineBreaks::words,
+                      .grows = true},
+    ControlDefinition{.name = "detail",
+                      .kind = ControlKind::label,
+                      .parent = "frame",
+                      .place = {10, 40, 180, 20},
+                      .wrap = LineBreaks::anywhere,
+                      .grows = true},
     ControlDefinition{.name = "button", .kind = ControlKind::button, .place = {80, 80, 40, 20}},
-    ControlDefinition{.name = "footer", .kind = ControlKind::label, .place = {4, 110, 50, 8},
+    ControlDefinition{
+        .name = "footer", .kind = ControlKind::label, .place = {4, 110, 50, 8}, .auto_size = true},
+    ControlDefinition{.name = "right",
+                      .kind = ControlKind::label,
+                      .place = {150, 110, 50, 8},
+                      .alignment = Alignment::right,
                       .auto_size = true},
-    ControlDefinition{.name = "right", .kind = ControlKind::label, .place = {150, 110, 50, 8},
-                      .alignment = Alignment::right, .auto_size = true},
-    ControlDefinition{.name = "wrapped", .kind = ControlKind::label, .place = {60, 110, 30, 8},
-                      .wrap = LineBreaks::words, .auto_size = true},
+    ControlDefinition{.name = "wrapped",
+                      .kind = ControlKind::label,
+                      .place = {60, 110, 30, 8},
+                      .wrap = LineBreaks::words,
+                      .auto_size = true},
 };
-constexpr FormDefinition grown_form{.client_width = 210, .client_height = 120,
-                                    .controls = grown_controls};
+constexpr FormDefinition grown_form{
+    .client_width = 210, .client_height = 120, .controls = grown_controls};
 
 std::vector<TextExtent> extents(int message_lines, int detail_lines) {
     std::vector<TextExtent> texts(grown_controls.size());

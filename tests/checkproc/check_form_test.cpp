@@ -38,8 +38,8 @@ class RecordingWindow : public CheckWindow {
 TEST(CheckFormTest, AMessageFillsInTheTextsHidesCancelAndShowsOneButton) {
     for (const bool focus_ok : {false, true}) {
         RecordingWindow window;
-        present(window, {"  Check while file open procedure", "Error 2: gone", "C:\\t.cfg",
-                         focus_ok});
+        present(window,
+                {"  Check while file open procedure", "Error 2: gone", "C:\\t.cfg", focus_ok});
         EXPECT_EQ(window.steps, (std::vector<std::string>{
                                     "caption=  Check while file open procedure",
                                     "L_vraag1=Error 2: gone", "L_vraag2=C:\\t.cfg", "OKButton=OK",

@@ -35,10 +35,9 @@ TEST(Form1DefinitionTest, EveryParentIsAPanelDeclaredBeforeItsControls) {
 }
 
 TEST(Form1DefinitionTest, TheHandlersControlsAreThoseOfTheDefinition) {
-    for (const Control control :
-         {Control::E_left_currency_text, Control::E_left_currency_value,
-          Control::E_right_currency_text, Control::E_right_currency_value,
-          Control::E_conversie_factor, Control::CB_currencies}) {
+    for (const Control control : {Control::E_left_currency_text, Control::E_left_currency_value,
+                                  Control::E_right_currency_text, Control::E_right_currency_value,
+                                  Control::E_conversie_factor, Control::CB_currencies}) {
         const std::string_view name = name_of(control);
         EXPECT_NO_THROW(form1_definition.control(name)) << name;
         EXPECT_EQ(control_named(name), control);

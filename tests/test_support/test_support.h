@@ -13,7 +13,7 @@
 namespace quillet::test {
 
 class TempDir {
-public:
+  public:
     TempDir();
     // A directory under a name of the test's choosing that a death test's child process
     // finds again: on Windows the child runs the test anew from its start, in a process of
@@ -26,7 +26,7 @@ public:
     std::string path(std::string_view name = {}) const;
     std::string write(std::string_view name, std::string_view bytes) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
@@ -48,7 +48,7 @@ std::string regex_quoted(std::string_view text);
 
 // Records every message the check dialog would show, instead of showing it.
 class CheckRecorder {
-public:
+  public:
     CheckRecorder();
     ~CheckRecorder();
     CheckRecorder(const CheckRecorder&) = delete;
@@ -56,7 +56,7 @@ public:
 
     std::vector<CheckMessage> messages;
 
-private:
+  private:
     CheckPresenter previous_;
 };
 

@@ -24,10 +24,9 @@ struct AccessibleRead {
 // Empty when the window has no accessible object.
 inline std::optional<AccessibleRead> read_accessible(HWND window) {
     IAccessible* object = nullptr;
-    if (window == nullptr ||
-        FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                            win32::accessible_interface,
-                                            reinterpret_cast<void**>(&object)))) {
+    if (window == nullptr || FAILED(::AccessibleObjectFromWindow(
+                                 window, static_cast<DWORD>(OBJID_CLIENT),
+                                 win32::accessible_interface, reinterpret_cast<void**>(&object)))) {
         return std::nullopt;
     }
     VARIANT self;
