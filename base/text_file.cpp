@@ -18,8 +18,23 @@ int TextReader::open(const std::string& path) {
     return file_.open(path);
 }
 
+void TextReader::open(platform::FileUpdate& update) {
+    close();
+    update_ = &update;
+}
+
+std::ptrdiff_t TextReader::fill(std::size_t size) {
+    const auto count =
+        update_ != nullptr ? update_->read(buffer_.data(), size) : file_.read(buffer_.data(), size);
+    if (count < 0) {
+        error_ = update_ != nullptr ? update_->error() : file_.error();
+    }
+    return count;
+}
+
 void TextReader::close() {
     file_.close();
+    update_ = nullptr;
     position_ = 0;
     length_ = 0;
     error_ = 0;
@@ -52,7 +67,7 @@ bool TextReader::holds_exactly(std::string_view content) {
         return false;
     }
     while (keeping_ && kept_.size() <= content.size()) {
-        const auto count = file_.read(buffer_.data(), chunk_);
+        const auto count = fill(chunk_);
         if (count < 0) {
             return false;
         }
@@ -69,14 +84,11 @@ bool TextReader::holds_exactly(std::string_view content) {
 
 int TextReader::peek() {
     if (position_ == length_) {
-        if (!file_.is_open() || error_ != 0) {
+        if (!is_open() || error_ != 0) {
             return -1;
         }
-        const auto count = file_.read(buffer_.data(), chunk_);
+        const auto count = fill(chunk_);
         if (count <= 0) {
-            if (count < 0) {
-                error_ = file_.error();
-            }
             return -1;
         }
         position_ = 0;

@@ -18,8 +18,11 @@ class TextReader {
   public:
     // 0 or the system's error code of the open.
     int open(const std::string& path);
+    // Reads a file opened for an update (platform::FileUpdate) by the same rules; the update
+    // stays its caller's.
+    void open(platform::FileUpdate& update);
     void close();
-    bool is_open() const { return file_.is_open(); }
+    bool is_open() const { return file_.is_open() || update_ != nullptr; }
 
     // True when no further byte can be read or the next byte is 26. A read error also ends
     // the data; error() then tells.
@@ -61,6 +64,9 @@ class TextReader {
 
   private:
     int peek();  // next byte, or -1 when none can be read
+    // Reads the next bytes of the file into the buffer: the count, 0 at the end, -1 after an
+    // error, whose code error_ then holds.
+    std::ptrdiff_t fill(std::size_t size);
     void skip_line_end();
     void keep(std::size_t count);  // the count bytes just read into the buffer
 
@@ -79,6 +85,7 @@ class TextReader {
     bool keeping_ = false;
     std::size_t keep_limit_ = 0;
     std::string kept_;
+    platform::FileUpdate* update_ = nullptr;
 };
 
 // Appends the text and CR LF, as TextWriter::write_line writes them.

@@ -120,8 +120,11 @@ BENCHMARK(BM_select_currency_record_100)->Unit(benchmark::kMicrosecond);
 void BM_save_currency_table(benchmark::State& state) {
     window();
     platform::set_sync_to_disk(state.range(0) != 0);
+    // Each save writes: the factor on show changes between two values.
+    bool other = false;
     for (auto _ : state) {
-        save_currency_table(Form1->shown_pair());
+        conversie_factor = (other = !other) ? 2.5 : 1.25;
+        save_pair_on_show(*Form1);
     }
     platform::set_sync_to_disk(true);
 }

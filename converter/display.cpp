@@ -7,7 +7,13 @@
 
 #include "converter/form1.h"
 #include "converter/number_format.h"
+#include "base/error.h"
+#include "base/error_report.h"
+#include "base/locations.h"
+#include "checkproc/check_message.h"
+#include "checkproc/guarded_open.h"
 #include "table/currency_table.h"
+#include "table/table_merge.h"
 
 namespace quillet {
 
@@ -38,23 +44,21 @@ void show_current_record(TForm1& form) {
 
 }  // namespace
 
-void fill_currency_list(TForm1& form) {
-    // One reading for every entry: each open of the file costs time, on Windows a virus
-    // scanner's look too.
-    const std::vector<CurrencyRecord> records = read_currency_records(record_count);
+void fill_currency_list(TForm1& form, const TableReading& table) {
     std::vector<std::string> lines;
-    lines.reserve(records.size());
-    for (const CurrencyRecord& record : records) {
+    lines.reserve(table.records.size());
+    for (const CurrencyRecord& record : table.records) {
         lines.push_back(currency_list_line(record.left_name, record.right_name));
     }
     ConverterWindow& window = form.window();
     window.set_list_entries(lines);
-    if (!records.empty()) {
-        const CurrencyRecord& last = records.back();
+    form.set_listed(table);
+    if (!table.records.empty()) {
+        const CurrencyRecord& last = table.records.back();
         left_currency_text = last.left_name;
         right_currency_text = last.right_name;
         conversie_factor = last.factor;
-        form.set_shown_pair({record_count, last});
+        form.take_table(table, table.count());
         show_current_record(form);
     }
     window.select_list_entry(0);
@@ -62,12 +66,48 @@ void fill_currency_list(TForm1& form) {
     current_record = 1;
 }
 
-void select_currency_record(TForm1& form, std::int32_t n) {
-    read_currency_record(n);
-    if (n > 0) {
-        form.set_shown_pair({n, {left_currency_text, right_currency_text, conversie_factor}});
+void refill_currency_list(TForm1& form, const TableReading& table) {
+    ConverterWindow& window = form.window();
+    const TableReading& before = form.listed();
+    const int entry = window.list_entry();
+    const std::string text = window.list_text();
+    const bool text_is_entry =
+        entry >= 0 && entry < before.count() &&
+        text == currency_list_line(before.records[static_cast<std::size_t>(entry)].left_name,
+                                   before.records[static_cast<std::size_t>(entry)].right_name);
+    const Followed followed = TableAlignment(before.records, table.records).follow(entry + 1);
+    std::vector<std::string> lines;
+    lines.reserve(table.records.size());
+    for (const CurrencyRecord& record : table.records) {
+        lines.push_back(currency_list_line(record.left_name, record.right_name));
     }
+    window.set_list_entries(lines);
+    const int now = followed.how != Followed::How::gone ? followed.place - 1
+                                                        : std::min(entry, table.count() - 1);
+    window.select_list_entry(now);
+    window.set_list_text(text_is_entry && now >= 0 ? lines[static_cast<std::size_t>(now)] : text);
+    form.set_listed(table);
+}
+
+void select_currency_record(TForm1& form, const TableReading& table, std::int32_t n) {
+    if (n > 0) {
+        // Records beyond the end of the data read as empty names and factor 0.
+        const CurrencyRecord record =
+            n <= table.count() ? table.records[static_cast<std::size_t>(n - 1)] : CurrencyRecord{};
+        left_currency_text = record.left_name;
+        right_currency_text = record.right_name;
+        conversie_factor = record.factor;
+    }
+    form.take_table(table, n > 0 ? n : form.shown_place());
     show_current_record(form);
+}
+
+void fill_currency_list(TForm1& form) {
+    fill_currency_list(form, read_currency_table());
+}
+
+void select_currency_record(TForm1& form, std::int32_t n) {
+    select_currency_record(form, read_currency_table(), n);
 }
 
 void show_currency_table() {
@@ -76,6 +116,7 @@ void show_currency_table() {
     load_currency_table();
     fill_currency_list();
     select_currency_record(1);
+    Form1->window().watch_table_file(config_file_name);
 }
 
 void save_and_quit(TForm1& form) {
@@ -90,13 +131,40 @@ void save_and_quit(TForm1& form) {
 }
 
 void save_pair_on_show(TForm1& form) {
-    const ShownPair now = save_currency_table(form.shown_pair());
-    form.set_shown_pair(now);
+    const bool edited = form.pair_edited();
+    SavedTable saved = save_currency_table(form.table(), form.shown_place());
+    const std::int32_t place = saved.place;
+    form.take_table(std::move(saved.table), place);
     // A pair that another program removed, while nothing of it was changed here, leaves its
     // place: the window shows what stands there now, or the last pair.
-    if (now.place > 0) {
-        current_record = std::min(now.place, record_count);
+    if (place > 0) {
+        current_record = place;
     }
+    // Left alone here, the pair on show is the table's own, another program's edit of it
+    // included: it is what the window shows at its next redisplay, and what a later save
+    // compares with.
+    if (!edited && place > 0 && place <= form.table().count()) {
+        const CurrencyRecord& record = form.table().records[static_cast<std::size_t>(place - 1)];
+        left_currency_text = record.left_name;
+        right_currency_text = record.right_name;
+        conversie_factor = record.factor;
+    }
+}
+
+bool save_before_ending() {
+    if (Form1 == nullptr || Form1->ending() || halting()) {
+        return true;
+    }
+    set_check_presenter({});
+    set_error_presenter({});
+    try {
+        save_pair_on_show(*Form1);
+    } catch (const Error& error) {
+        report_handler_error(error);
+        return false;
+    }
+    Form1->set_ending();
+    return true;
 }
 
 void fill_currency_list() {

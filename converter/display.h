@@ -12,6 +12,7 @@
 namespace quillet {
 
 class TForm1;
+struct TableReading;
 
 // What an amount field shows for a conversion that cannot be made.
 inline constexpr std::string_view conversion_error = " error";
@@ -22,25 +23,40 @@ void show_left_value(TForm1& form);
 void show_right_value(TForm1& form);
 void show_conversie_factor(TForm1& form);
 
-// Rebuilds the list of pairs from one reading of the table file, one line per record, and sets
-// current_record to 1. Afterwards the window shows the last record of the table.
+// Rebuilds the list of pairs, one line per record of the table as read, and sets
+// current_record to 1. Afterwards the window shows the last record of the table. Without a
+// reading, the table file is read.
+void fill_currency_list(TForm1& form, const TableReading& table);
 void fill_currency_list(TForm1& form);
 void fill_currency_list();
 
-// Makes record n the current record and shows it; for n <= 0 shows the current record again.
+// Makes record n of the table as read the current record and shows it; for n <= 0 shows the
+// current record again. Without a reading, the table file is read.
+void select_currency_record(TForm1& form, const TableReading& table, std::int32_t n);
 void select_currency_record(TForm1& form, std::int32_t n);
 void select_currency_record(std::int32_t n);
 
+// The list's lines anew from a later reading of the table, keeping what it has selected: the
+// same record where it stands now, and its new line in the text part where that showed the
+// old one.
+void refill_currency_list(TForm1& form, const TableReading& table);
+
 // Start-up's filling of the window: both amounts 0, the table file read (created when it is
-// missing), the list filled and the first pair shown.
+// missing), the list filled and the first pair shown; and the table watched from then on.
 void show_currency_table();
 
-// Saves the table for the pair the form shows (save_currency_table). Afterwards the form
-// remembers that pair as the table now holds it, and current_record follows it to where
+// Saves the table for the pair the form shows (save_currency_table). Afterwards the form holds
+// the table as the save left it, and current_record follows the pair on show to where
 // another program may have moved it (or, were it removed, stays within the table).
 void save_pair_on_show(TForm1& form);
 
 // Writes the table back and asks the application to end; does nothing a second time.
 void save_and_quit(TForm1& form);
+
+// Saves as closing would, when the program is ending without its window (the display is
+// gone) and can show no box: a failure is said on standard error. False when the table could
+// not be saved; true when it was, or when there was nothing to save (the window is already
+// ending, or the program is ending with exit code 3).
+bool save_before_ending();
 
 }  // namespace quillet

@@ -47,10 +47,17 @@ class TForm1 {
     // leave such texts alone, whichever field has the focus.
     void show_text(Control field, std::string_view text);
 
-    // The pair on show as the table held it when this window read it, and its place: a save
-    // writes over it only what the user has changed since (save_currency_table).
-    const ShownPair& shown_pair() const { return shown_; }
-    void set_shown_pair(ShownPair shown) { shown_ = std::move(shown); }
+    // The table as this window last took it in, of which it shows record shown_place(): a
+    // save writes over that record only what the user has changed since
+    // (save_currency_table).
+    const TableReading& table() const { return table_; }
+    std::int32_t shown_place() const { return shown_place_; }
+    void take_table(TableReading table, std::int32_t shown_place);
+    // The table as the list shows it, a line per record.
+    const TableReading& listed() const { return listed_; }
+    void set_listed(TableReading table) { listed_ = std::move(table); }
+    // Whether the user has changed the pair on show since the window took it in.
+    bool pair_edited() const;
 
     // Whether save_and_quit has saved the table and asked the application to end.
     bool ending() const { return ending_; }
@@ -63,6 +70,8 @@ class TForm1 {
     void list_text_edited();
     bool key_down(std::uint16_t virtual_key, ShiftState shift);
     bool close_requested();
+    void table_may_have_changed();
+    void end_requested();
 
     // The amount and factor handlers work only on what the user typed into their own field.
     bool acts_on(Control field) const;
@@ -81,7 +90,9 @@ class TForm1 {
     bool ending_ = false;
     // The entry the user picked from the list; none while the change is an edit of its text.
     std::optional<int> picked_entry_;
-    ShownPair shown_;
+    TableReading table_;
+    std::int32_t shown_place_ = 0;
+    TableReading listed_;
 };
 
 // The one converter window, while it exists.

@@ -6,15 +6,21 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/error.h"
 #include "base/error_report.h"
 #include "base/extended_precision.h"
+#include "base/exit_codes.h"
 #include "base/short_text.h"
+#include "checkproc/guarded_open.h"
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "table/currency_table.h"
+#include "converter/number_format.h"
+#include "platform/platform.h"
 #include "table/number_syntax.h"
+#include "table/table_merge.h"
 
 namespace quillet {
 
@@ -44,14 +50,17 @@ struct ShownRecord {
     std::string right_name = right_currency_text;
     double factor = conversie_factor;
     std::int32_t record = current_record;
-    ShownPair shown = form.shown_pair();
+    TableReading table = form.table();
+    std::int32_t shown_place = form.shown_place();
+    TableReading listed = form.listed();
 
     void restore() const {
         left_currency_text = left_name;
         right_currency_text = right_name;
         conversie_factor = factor;
         current_record = record;
-        form.set_shown_pair(shown);
+        form.take_table(table, shown_place);
+        form.set_listed(listed);
         form.show_text(Control::E_left_currency_text, left_name);
         form.show_text(Control::E_right_currency_text, right_name);
         show_left_value(form);
@@ -114,8 +123,79 @@ bool TForm1::handle(const WindowEvent& event) {
             return key_down(event.key, event.shift);
         case WindowEvent::Kind::close:
             return close_requested();
+        case WindowEvent::Kind::list_opening:
+        case WindowEvent::Kind::table_file_changed:
+            table_may_have_changed();
+            return false;
+        case WindowEvent::Kind::end:
+            end_requested();
+            return false;
     }
     return false;
+}
+
+void TForm1::take_table(TableReading table, std::int32_t shown_place) {
+    table_ = std::move(table);
+    shown_place_ = shown_place;
+}
+
+bool TForm1::pair_edited() const {
+    if (shown_place_ < 1 || shown_place_ > table_.count()) {
+        return false;
+    }
+    return !same_pair({left_currency_text, right_currency_text, conversie_factor},
+                      table_.records[static_cast<std::size_t>(shown_place_ - 1)]);
+}
+
+void TForm1::table_may_have_changed() {
+    if (ending_ || modal_box_up() || halting()) {
+        return;
+    }
+    run_handler([&] {
+        TableReading now = read_currency_table();
+        if (same_table(now, listed_) && same_table(now, table_)) {
+            return;
+        }
+        record_count = now.count();
+        if (!same_table(now, listed_)) {
+            refill_currency_list(*this, now);
+        }
+        const Followed followed = TableAlignment(table_.records, now.records).follow(shown_place_);
+        if (pair_edited()) {
+            // The user's edit stays as typed: over the same pair wherever it stands, or, when
+            // that pair was changed elsewhere as well, until a save reports the conflict.
+            if (followed.how == Followed::How::same) {
+                take_table(std::move(now), followed.place);
+                current_record = followed.place;
+            }
+            return;
+        }
+        // Left alone here: the window shows the table's version of the pair, and the left
+        // amount converted with its factor.
+        const std::int32_t place = followed.how != Followed::How::gone
+                                       ? followed.place
+                                       : std::min(shown_place_, now.count());
+        current_record = place;
+        select_currency_record(*this, now, place);
+        const auto right = extended_product(left_currency_value, conversie_factor);
+        right_currency_value = right ? *right : std::numeric_limits<double>::quiet_NaN();
+        show_right_value(*this);
+    });
+}
+
+void TForm1::end_requested() {
+    // A box that is up still has its handler to finish; the window asks again once it is
+    // gone.
+    if (ending_ || modal_box_up() || halting()) {
+        return;
+    }
+    try {
+        save_and_quit(*this);
+    } catch (const Error& error) {
+        report_handler_error(error);
+        // Asked to end, the program ends: the table, which could not be saved, is as it was.
+        platform::exit_process(exit_file_failure);
+    }
 }
 
 void TForm1::changed(Control field) {
@@ -321,15 +401,40 @@ void TForm1::E_right_currency_textChange(Control sender) {
 }
 
 void TForm1::CB_currenciesChange(Control) {
+    // The line picked names a record of the table as the list shows it.
+    const TableReading listed = listed_;
     save_pair_on_show(*this);
+    bool picked_gone = false;
     keeping_record_on_failure(*this, [&] {
         // An edit of the list's text picks no pair: the pair on show stays current.
         if (picked_entry_) {
-            current_record = *picked_entry_ + 1;
+            const Followed picked =
+                TableAlignment(listed.records, table_.records).follow(*picked_entry_ + 1);
+            if (picked.how != Followed::How::gone) {
+                current_record = picked.place;
+            } else {
+                picked_gone = true;
+            }
         }
-        right_currency_value = 0;
-        select_currency_record(*this, current_record);
+        if (!same_table(table_, listed_)) {
+            refill_currency_list(*this, table_);
+        }
+        if (!picked_gone) {
+            right_currency_value = 0;
+        }
+        select_currency_record(*this, table_, current_record);
     });
+    if (picked_gone) {
+        // The pair that line named is no longer in the table: the list now shows what is, and
+        // the window goes on with the pair it showed.
+        if (current_record >= 1 && current_record <= table_.count()) {
+            const CurrencyRecord& shown = table_.records[static_cast<std::size_t>(current_record - 1)];
+            window_.select_list_entry(current_record - 1);
+            window_.set_list_text(currency_list_line(shown.left_name, shown.right_name));
+        }
+        show_right_value(*this);
+        return;
+    }
     const auto right = extended_product(left_currency_value, conversie_factor);
     if (!right) {
         // The left amount stays across pairs: no right amount is left x the new factor.
@@ -345,9 +450,12 @@ void TForm1::name_field_left() {
     save_pair_on_show(*this);
     const std::int32_t remembered = current_record;
     keeping_record_on_failure(*this, [&] {
-        fill_currency_list(*this);
+        // One reading, the save's, for the list and the pair: the list shows the table as the
+        // pair on show is part of it.
+        const TableReading table = table_;
+        fill_currency_list(*this, table);
         current_record = remembered;
-        select_currency_record(*this, current_record);
+        select_currency_record(*this, table, current_record);
     });
 }
 

@@ -32,7 +32,10 @@ NameFieldText storable_name(std::u16string_view text, std::size_t caret,
                                               (char32_t{composed[at + 1]} - 0xDC00)
                                         : char32_t{composed[at]};
         const std::size_t units = pair ? 2 : 1;
-        if (has_cp1252_byte(character)) {
+        if (character == u'\r' || character == u'\n' || character == 0x1A) {
+            // A save writes each as a blank, which the field shows at once.
+            kept.text.push_back(u' ');
+        } else if (has_cp1252_byte(character)) {
             kept.text.append(composed, at, units);
         } else {
             kept.refused = true;

@@ -2,7 +2,8 @@
 
 // What a currency name field takes of what the user enters: the characters the table file
 // stores as one byte each (Windows-1252), after the text is composed (NFC), so that "e" and a
-// combining acute become the storable "é". The rule is applied to the field's whole text after
+// combining acute become the storable "é". A CR, LF or byte 26, which a save writes as a blank
+// so as not to break the record, is shown as that blank at once. The rule is applied to the field's whole text after
 // any change, however it came in (typed, pasted, dropped, an input method, another program),
 // and keeps the caret after what went in.
 //

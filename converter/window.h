@@ -43,6 +43,13 @@ struct WindowEvent {
         list_text_edited,  // the user edited the list's text part
         key_down,          // a key went down, seen before the control with the focus
         close,             // the user asks to close the window
+        // The list is about to open, or to step to another entry (a key, the wheel), and must
+        // first show the table as it is now.
+        list_opening,
+        table_file_changed,  // the system reports a change of the table file
+        // The program is asked to end from outside the window (a signal, the end of the
+        // session): it saves as closing does and ends, with exit code 3 when it cannot save.
+        end,
     };
     Kind kind;
     Control control = Control::none;  // changed, exited
@@ -76,6 +83,13 @@ class ConverterWindow {
     virtual void set_list_entries(const std::vector<std::string>& lines) = 0;
     virtual void select_list_entry(int index) = 0;
     virtual void set_list_text(std::string_view text) = 0;
+    // The entry the list has selected (-1 for none), and what its text part shows.
+    virtual int list_entry() const = 0;
+    virtual std::string list_text() const = 0;
+
+    // From now on, reports table_file_changed whenever the system says that the file at that
+    // path (or the directory entry for it) changed. Where the system tells nothing, nothing.
+    virtual void watch_table_file(const std::string& path) = 0;
 
     // A modal warning box over the window, its message in UTF-8; returns when the user has
     // closed it, with the focus back where it was.

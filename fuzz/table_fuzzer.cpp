@@ -1,5 +1,5 @@
-// Any bytes as a table file: reading never crashes, a save writes what was read, and the
-// written form is stable — reading it back gives the same records, saving again the same bytes.
+// Any bytes as a table file: reading never crashes, a save with nothing edited writes nothing,
+// a save of an edit writes it and every other record as read, and the written form is stable.
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -78,12 +78,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quillet::config_file_name = path;
 
     std::vector<CurrencyRecord> original;
+    quillet::TableReading shown;
     try {
         if (!read_all(path, original)) {
             return 0;
         }
         quillet::record_count = static_cast<std::int32_t>(original.size());
-        quillet::save_currency_table({});
+        shown = quillet::read_currency_table();
+        // Nothing edited: nothing written, in whatever form the bytes are.
+        quillet::save_currency_table(shown, 1);
+        require(contents(path) == input);
+        quillet::left_currency_text = original[0].left_name;
+        quillet::right_currency_text = original[0].right_name;
+        quillet::conversie_factor = original[0].factor == 1.5 ? 2.5 : 1.5;
+        quillet::save_currency_table(shown, 1);
     } catch (const quillet::RecordError&) {
         // A factor that is not a number or lies beyond a double, a record cut short, or a zero
         // byte, is refused before anything is written: no other value is ever saved in the
@@ -93,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string first_save = contents(path);
 
+    // The edit written over pair 1, every other record as it was read.
     std::vector<CurrencyRecord> again;
     require(read_all(path, again));
     require(again.size() == original.size());
@@ -100,10 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(again[i].first_line == original[i].first_line);
         require(again[i].left_name == original[i].left_name);
         require(again[i].right_name == original[i].right_name);
-        require(quillet::factor_text(again[i].factor) == quillet::factor_text(original[i].factor));
+        require(quillet::factor_text(again[i].factor) ==
+                quillet::factor_text(i == 0 ? quillet::conversie_factor : original[i].factor));
     }
 
-    quillet::save_currency_table({});
+    // The written form is stable: read back and saved with nothing edited, the same bytes.
+    quillet::read_currency_record(1);
+    quillet::save_currency_table(quillet::read_currency_table(), 1);
     require(contents(path) == first_save);
     return 0;
 }

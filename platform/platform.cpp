@@ -57,8 +57,35 @@ void retry_clock_pause(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+namespace {
+
+std::atomic<bool>& inside_exit() {
+    static std::atomic<bool> inside{false};
+    return inside;
+}
+
+std::atomic<bool>& exit_called() {
+    static std::atomic<bool> called{false};
+    return called;
+}
+
+}  // namespace
+
+bool exit_process_called() {
+    return exit_called();
+}
+
+void ending_inside_exit() {
+    inside_exit() = true;
+}
+
 void exit_process(int code) {
+    exit_called() = true;
     std::fflush(nullptr);
+    // exit() may not be called again while it runs: the process ends at once instead.
+    if (inside_exit()) {
+        std::_Exit(code);
+    }
     std::exit(code);
 }
 

@@ -15,6 +15,7 @@ enum class SystemCall {
     sync,              // it is flushed to the disk
     close,             // it is closed
     rename,            // it is renamed over the table
+    overwrite,         // or the table is overwritten with it in place
 };
 
 // Asked before each of these calls: 0 lets the call go ahead; any other value is the system's

@@ -2,9 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,6 +38,9 @@ Form1Window::Form1Window(QWidget* parent)
             [this](int index) { report({.kind = WindowEvent::Kind::picked, .index = index}); });
     connect(list_->lineEdit(), &QLineEdit::textEdited, this,
             [this] { report({.kind = WindowEvent::Kind::list_text_edited}); });
+    // Before the list opens or steps to another entry, it shows the table as it is now.
+    connect(static_cast<DropDownList*>(list_), &DropDownList::aboutToBeUsed, this,
+            [this] { report({.kind = WindowEvent::Kind::list_opening}); });
 
     for (const Control name : {Control::E_left_currency_text, Control::E_right_currency_text}) {
         auto* validator = new TableTextValidator(field(name));
@@ -118,6 +126,54 @@ void Form1Window::set_list_text(std::string_view text) {
     list_->setEditText(to_qstring(text));
 }
 
+int Form1Window::list_entry() const {
+    return list_->currentIndex();
+}
+
+std::string Form1Window::list_text() const {
+    return to_bytes(list_->lineEdit()->text());
+}
+
+void Form1Window::watch_table_file(const std::string& path) {
+    // The file, for changes in place, and its directory, for a file written anew and renamed
+    // over it (as most editors and this program save), which ends the watch on the old file.
+    watched_ = path;
+    watcher_ = new QFileSystemWatcher(this);
+    const QString file = QString::fromStdString(path);
+    watcher_->addPath(QFileInfo(file).absolutePath());
+    watcher_->addPath(file);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { table_file_changed(); });
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this,
+            [this] { table_file_changed(); });
+}
+
+void Form1Window::table_file_changed() {
+    const QString file = QString::fromStdString(watched_);
+    if (!watcher_->files().contains(file) && QFileInfo::exists(file)) {
+        watcher_->addPath(file);
+    }
+    report({.kind = WindowEvent::Kind::table_file_changed});
+}
+
+void Form1Window::end_from_outside() {
+    // A box's handler goes on once its box is closed; the end waits for it.
+    while (QWidget* box = QApplication::activeModalWidget()) {
+        if (!box->close()) {
+            break;
+        }
+    }
+    if (QWidget* open = QApplication::activePopupWidget()) {
+        open->close();
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (QApplication::activeModalWidget() != nullptr) {
+            end_from_outside();
+            return;
+        }
+        report({.kind = WindowEvent::Kind::end});
+    });
+}
+
 void Form1Window::warn(std::string_view message) {
     QMessageBox box(QMessageBox::Warning,
                     QString::fromUtf8(form1_definition.caption.data(),
@@ -128,6 +184,7 @@ void Form1Window::warn(std::string_view message) {
 }
 
 void Form1Window::quit() {
+    list_->hidePopup();
     QCoreApplication::quit();
 }
 
@@ -169,9 +226,13 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && form1_definition.key_preview) {
         auto* widget = qobject_cast<QWidget*>(watched);
         // The key travels up the parents when a control ignores it; take it once, where it
-        // was first delivered.
+        // was first delivered: the control with the focus, or the open list's entries, which
+        // have it while the list is open.
         QWidget* first = focusWidget() != nullptr ? focusWidget() : this;
-        if (widget != nullptr && widget == first && widget->window() == this) {
+        const bool list_open = list_->view()->isVisible();
+        if (widget != nullptr &&
+            ((widget == first && widget->window() == this) ||
+             (list_open && widget == list_->view()))) {
             const auto* key = static_cast<QKeyEvent*>(event);
             // Letters and digits have their virtual-key codes in Qt's key codes.
             const bool letter_or_digit = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||

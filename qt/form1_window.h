@@ -13,6 +13,7 @@
 #include "converter/window.h"
 
 class QComboBox;
+class QFileSystemWatcher;
 class QLineEdit;
 
 namespace quillet {
@@ -34,8 +35,16 @@ class Form1Window : public QWidget, public ConverterWindow {
     void set_list_entries(const std::vector<std::string>& lines) override;
     void select_list_entry(int index) override;
     void set_list_text(std::string_view text) override;
+    int list_entry() const override;
+    std::string list_text() const override;
+    void watch_table_file(const std::string& path) override;
     void warn(std::string_view message) override;
     void quit() override;
+
+    // The program is asked to end from outside (a signal): the boxes that are up close as if
+    // dismissed, and once their handlers are through, the window saves and ends as closing
+    // does.
+    void end_from_outside();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -45,11 +54,14 @@ class Form1Window : public QWidget, public ConverterWindow {
   private:
     QLineEdit* field(Control control) const;
     Control control_of(const QWidget* widget) const;
+    void table_file_changed();
 
     // In the definition's order.
     std::vector<QWidget*> controls_;
     QComboBox* list_ = nullptr;
     bool placed_ = false;
+    QFileSystemWatcher* watcher_ = nullptr;
+    std::string watched_;
 };
 
 }  // namespace quillet

@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include "qt/toolkit.h"
+
 #include <algorithm>
 #include <climits>
 #include <limits>
@@ -212,7 +214,7 @@ class EntryHeight : public QStyledItemDelegate {
 };
 
 QWidget* make_combo_box(QWidget* parent, const ControlDefinition& entry) {
-    auto* list = new QComboBox(parent);
+    auto* list = new DropDownList(parent);
     list->setEditable(true);
     // Typed text is never added to the list.
     list->setInsertPolicy(QComboBox::NoInsert);

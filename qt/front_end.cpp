@@ -4,10 +4,18 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QSocketNotifier>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 
 #include "base/error.h"
 #include "base/error_report.h"
+#include "base/exit_codes.h"
 #include "checkproc/check_message.h"
+#include "converter/display.h"
+#include "platform/platform.h"
 #include "qt/check_form.h"
 #include "qt/form1_window.h"
 #include "qt/toolkit.h"
@@ -35,6 +43,21 @@ QPixmap icon_picture(std::string_view icon_file) {
     return QPixmap::fromImage(icon);
 }
 
+std::atomic<bool> in_event_loop{false};
+
+// Qt ends the process with exit() when its display goes (the X server ends, as at the end of
+// the session): the typed edits are saved on the way out, and the exit code says whether they
+// could be.
+extern "C" void save_on_lost_display() {
+    if (!in_event_loop || platform::exit_process_called()) {
+        return;
+    }
+    platform::ending_inside_exit();
+    const bool saved = save_before_ending();
+    std::fflush(nullptr);
+    std::_Exit(saved ? exit_normal : exit_file_failure);
+}
+
 }  // namespace
 
 QtFrontEnd::QtFrontEnd() {
@@ -51,6 +74,16 @@ QtFrontEnd::~QtFrontEnd() {
 
 ConverterWindow& QtFrontEnd::create_main_window() {
     main_window_ = std::make_unique<Form1Window>();
+    // Asked to end from outside (a signal), the program ends as closing its window would, on
+    // this thread, between two events.
+    if (const int channel = platform::end_request_channel(); channel >= 0) {
+        auto* notifier = new QSocketNotifier(channel, QSocketNotifier::Read, main_window_.get());
+        QObject::connect(notifier, &QSocketNotifier::activated, main_window_.get(), [this] {
+            if (platform::take_end_requests()) {
+                main_window_->end_from_outside();
+            }
+        });
+    }
     return *main_window_;
 }
 
@@ -72,8 +105,12 @@ void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
 }
 
 void QtFrontEnd::run_event_loop() {
+    static const bool registered = std::atexit(save_on_lost_display) == 0;
+    (void)registered;
     main_window_->show();
+    in_event_loop = true;
     QApplication::exec();
+    in_event_loop = false;
 }
 
 }  // namespace quillet

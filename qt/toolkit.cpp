@@ -1,6 +1,8 @@
 #include "qt/toolkit.h"
 
 #include <QDialog>
+#include <QKeyEvent>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -59,6 +61,35 @@ QValidator::State TableTextValidator::validate(QString& input, int& position) co
         position = static_cast<int>(kept.caret);
     }
     return Acceptable;
+}
+
+void DropDownList::showPopup() {
+    emit aboutToBeUsed();
+    QComboBox::showPopup();
+}
+
+void DropDownList::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            // Alt+Down and F4 open the list, and come through showPopup.
+            if (!event->modifiers().testFlag(Qt::AltModifier)) {
+                emit aboutToBeUsed();
+            }
+            break;
+        default:
+            break;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
+void DropDownList::wheelEvent(QWheelEvent* event) {
+    emit aboutToBeUsed();
+    QComboBox::wheelEvent(event);
 }
 
 ModalHook set_modal_hook(ModalHook hook) {

@@ -4,6 +4,7 @@
 // terms the program thinks in: 8-bit texts, what a name field keeps, and a modal showing that
 // tests can take over.
 
+#include <QComboBox>
 #include <QString>
 #include <QValidator>
 
@@ -37,6 +38,22 @@ class TableTextValidator : public QValidator {
   signals:
     // Characters were left out; the field beeps.
     void characterRefused() const;
+};
+
+// The windows' drop-down list. It says when it is about to open or to step to another entry
+// (a key, the wheel), before it does, so that its owner can first bring its entries up to date.
+class DropDownList : public QComboBox {
+    Q_OBJECT
+  public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+  signals:
+    void aboutToBeUsed();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 }  // namespace quillet

@@ -15,6 +15,7 @@
 #include "checkproc/guarded_open.h"
 #include "platform/platform.h"
 #include "table/factor_text.h"
+#include "table/table_merge.h"
 #include "table/number_syntax.h"
 
 namespace quillet {
@@ -29,11 +30,6 @@ std::int32_t record_count = 0;
 
 namespace {
 
-// The most bytes a record takes as written: three texts of at most 250 characters and the
-// factor's 23, each with its line end. A file longer than this many records cannot hold what
-// a save would write.
-constexpr std::size_t longest_record = 3 * (short_text_limit + 2) + 23 + 2;
-
 void make_current(const CurrencyPair& pair) {
     left_currency_text = pair.left_name;
     right_currency_text = pair.right_name;
@@ -42,15 +38,6 @@ void make_current(const CurrencyPair& pair) {
 
 CurrencyPair current_pair() {
     return {left_currency_text, right_currency_text, conversie_factor};
-}
-
-// The three lines a save writes for a pair.
-std::string written_lines(const CurrencyPair& pair) {
-    std::string lines;
-    append_line(lines, pair.left_name);
-    append_line(lines, pair.right_name);
-    append_line(lines, factor_text(pair.factor));
-    return lines;
 }
 
 void create_default_table() {
@@ -111,38 +98,14 @@ std::string shown_pair(const CurrencyPair& pair) {
            short_factor_text(pair.factor);
 }
 
-// Where the file holds the pair shown now: at its place, or else at the one other place that
-// holds it (pairs inserted or removed before it). 0 when it holds it nowhere, or more than once
-// and not at its place: which of them is the user's cannot be told.
-std::int32_t place_now(const std::vector<CurrencyRecord>& records, const ShownPair& shown) {
-    const auto count = static_cast<std::int32_t>(records.size());
-    if (shown.place <= 0) {
-        return 0;
-    }
-    if (shown.place <= count &&
-        same_pair(records[static_cast<std::size_t>(shown.place - 1)], shown.pair)) {
-        return shown.place;
-    }
-    std::int32_t found = 0;
-    for (std::int32_t i = 1; i <= count; ++i) {
-        if (same_pair(records[static_cast<std::size_t>(i - 1)], shown.pair)) {
-            if (found != 0) {
-                return 0;
-            }
-            found = i;
-        }
-    }
-    return found;
-}
-
 // Reads records from the start of the file as start-up counts them: the end-of-data test
 // comes after each whole record, and blank lines after the last record are no record.
 // Stops one past the limit, which is enough to refuse, so a huge file cannot keep us reading.
-std::vector<CurrencyRecord> read_records(TextReader& file) {
+std::vector<CurrencyRecord> read_records(TextReader& file, std::string_view file_name) {
     std::vector<CurrencyRecord> records;
     do {
         records.push_back(
-            read_record(file, config_file_name, static_cast<std::int32_t>(records.size() + 1)));
+            read_record(file, file_name, static_cast<std::int32_t>(records.size() + 1)));
     } while (!file.at_end_of_records() && records.size() <= table_limit);
     return records;
 }
@@ -154,10 +117,6 @@ RecordError::RecordError(std::string class_name, std::string problem, std::strin
     : Error(std::move(class_name), problem + " in file " + file_name, address),
       problem_(std::move(problem)),
       file_name_(std::move(file_name)) {}
-
-bool same_pair(const CurrencyPair& a, const CurrencyPair& b) {
-    return written_lines(a) == written_lines(b);
-}
 
 CurrencyRecord read_record(TextReader& file, std::string_view file_name, std::int32_t number) {
     CurrencyRecord record;
@@ -211,7 +170,7 @@ void load_currency_table() {
     } else {
         std::vector<CurrencyRecord> records;
         try {
-            records = read_records(file);
+            records = read_records(file, config_file_name);
         } catch (const RecordError& error) {
             file.close();
             halt_with({std::string(read_check_caption), error.problem(), config_file_name, false});
@@ -241,74 +200,113 @@ void read_currency_record(std::int32_t n) {
     }
 }
 
-std::vector<CurrencyRecord> read_currency_records(std::int32_t count) {
-    TextReader file;
-    guarded_reset(file, config_file_name, true);
-    std::vector<CurrencyRecord> records;
-    for (std::int32_t i = 1; i <= count; ++i) {
-        records.push_back(read_record(file, config_file_name, i));
-    }
-    guarded_close(file, config_file_name, true);
-    return records;
+bool same_table(const TableReading& a, const TableReading& b) {
+    return std::equal(a.records.begin(), a.records.end(), b.records.begin(), b.records.end(),
+                      same_record);
 }
 
-ShownPair save_currency_table(const ShownPair& shown) {
+TableReading read_currency_table() {
+    TextReader file;
+    guarded_reset(file, config_file_name, true);
+    TableReading table{read_records(file, config_file_name)};
+    guarded_close(file, config_file_name, true);
+    return table;
+}
+
+namespace {
+
+// How often a save reads and merges again when another program wrote the table meanwhile.
+constexpr int save_attempts = 5;
+
+SavedTable after_reading(const TableReading& shown_from, std::int32_t place, TableReading now) {
+    const Followed followed = TableAlignment(shown_from.records, now.records).follow(place);
+    record_count = now.count();
+    const std::int32_t place_now =
+        followed.how != Followed::How::gone ? followed.place : std::min(place, now.count());
+    return {std::move(now), place_now};
+}
+
+[[noreturn]] void refuse_conflict(const TableReading& shown_from, std::int32_t place,
+                                  const CurrencyPair& edited) {
+    halt_with({std::string(write_check_caption),
+               "Pair " + std::to_string(place) + " (" +
+                   shown_pair(shown_from.records[static_cast<std::size_t>(place - 1)]) +
+                   ") has changed in the file since it was shown: " + shown_pair(edited) +
+                   " was not saved",
+               config_file_name, false});
+}
+
+}  // namespace
+
+SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place) {
     if (halting()) {
-        return shown;
+        return {shown_from, place};
     }
-    TextReader in;
-    guarded_reset(in, config_file_name, true);
-    in.keep_bytes(table_limit * longest_record);
-    const std::vector<CurrencyRecord> records = read_records(in);
-    if (in.error() != 0) {
-        guarded_close(in, config_file_name, true);
-    }
-    const auto count = static_cast<std::int32_t>(records.size());
-    // Another program, or another window, may have changed the table since this window read
-    // it. Every record it holds now is written back: a record cut off to keep to the limit
-    // would be lost, so such a table is left as it is.
-    if (count > table_limit) {
-        in.close();
-        halt_with({std::string(write_check_caption), "  To many currencies in configfile",
-                   config_file_name, false});
-    }
-    // Of the pair on show only what the user changed is written, and only over the pair that
-    // was shown: wherever else it went, writing it there would destroy another pair or another
-    // edit, so the user is told instead.
     const CurrencyPair edited = current_pair();
-    const bool changed = shown.place > 0 && !same_pair(edited, shown.pair);
-    const std::int32_t place = place_now(records, shown);
-    if (changed && place == 0) {
-        in.close();
-        halt_with({std::string(write_check_caption),
-                   "Pair " + std::to_string(shown.place) + " (" + shown_pair(shown.pair) +
-                       ") has changed in the file since it was shown: " + shown_pair(edited) +
-                       " was not saved",
-                   config_file_name, false});
+    const bool changed = place >= 1 && place <= shown_from.count() &&
+                         !same_pair(edited, shown_from.records[static_cast<std::size_t>(place - 1)]);
+    if (!changed) {
+        // Nothing to write, and so nothing written: the file keeps its bytes, in whatever form
+        // another program or an editor left them, and needs no write access.
+        return after_reading(shown_from, place, read_currency_table());
     }
 
-    std::string content;
-    for (std::int32_t i = 1; i <= count; ++i) {
-        const CurrencyRecord& stored = records[static_cast<std::size_t>(i - 1)];
-        append_line(content, stored.first_line);
-        content += written_lines(changed && i == place ? edited : stored);
+    for (int attempt = 1; attempt <= save_attempts; ++attempt) {
+        platform::FileUpdate update;
+        if (const int code = update.open(config_file_name); code != 0) {
+            report_open_failure(code, config_file_name, true);
+        }
+        TextReader file;
+        file.open(update);
+        TableReading now{read_records(file, config_file_name)};
+        if (file.error() != 0) {
+            // What was read cannot be trusted, and acting on it could lose data.
+            update.close();
+            report_open_failure(file.error(), config_file_name, true);
+        }
+        // Every record the table holds now is written back: a record cut off to keep to the
+        // limit would be lost, so such a table is left as it is.
+        if (now.count() > table_limit) {
+            update.close();
+            halt_with({std::string(write_check_caption), "  To many currencies in configfile",
+                       config_file_name, false});
+        }
+        // Of the pair on show only what the user changed is written, and only over that pair:
+        // wherever else it went, it would destroy another pair or another edit.
+        const Followed followed = TableAlignment(shown_from.records, now.records).follow(place);
+        if (followed.how != Followed::How::same) {
+            update.close();
+            refuse_conflict(shown_from, place, edited);
+        }
+        CurrencyRecord& target = now.records[static_cast<std::size_t>(followed.place - 1)];
+        static_cast<CurrencyPair&>(target) = edited;
+        std::string content;
+        for (const CurrencyRecord& record : now.records) {
+            content += written_lines(record);
+        }
+        const int code = update.write(content);
+        if (code == 0) {
+            // As a reading would now find it: the factor with the digits that were written.
+            target.factor = parse_number(factor_text(edited.factor)).value;
+            record_count = now.count();
+            return {std::move(now), followed.place};
+        }
+        if (update.changed_meanwhile()) {
+            continue;
+        }
+        if (!update.kept_copy().empty()) {
+            halt_with({std::string(write_check_caption),
+                       io_error_text(code) + " while " + config_file_name +
+                           " was overwritten: it may be cut short",
+                       "Its whole new content is in " + update.kept_copy(), false});
+        }
+        halt_with({std::string(write_check_caption), io_error_text(code), update.failed_path(),
+                   false});
     }
-    record_count = count;
-    const ShownPair now{place != 0 ? place : shown.place, changed ? edited : shown.pair};
-    const bool unchanged = in.holds_exactly(content);
-    guarded_close(in, config_file_name, true);
-    if (unchanged) {
-        // Writing the same bytes again would ask for write access and a flush to disk for
-        // nothing: a table that may only be read can still be browsed, and picking another
-        // pair costs no disk access beyond the reading.
-        return now;
-    }
-
-    TextWriter out;
-    guarded_rewrite(out, config_file_name, true);
-    out.write(content);
-    guarded_close(out, config_file_name, true);
-    return now;
+    halt_with({std::string(write_check_caption),
+               "Another program kept changing the file while it was saved: " +
+                   shown_pair(edited) + " was not saved",
+               config_file_name, false});
 }
 
 }  // namespace quillet

@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "base/text_file.h"
+#include "table/currency_record.h"
 #include "table/current_record.h"
 
 namespace quillet {
@@ -28,33 +29,16 @@ inline constexpr std::string_view default_table_content =
     "------------\r\n ??\r\n ??\r\n0\r\n"
     "------------\r\n ??\r\n ??\r\n0\r\n";
 
-// A pair as the window shows it and a save writes it: the two currency names and the factor.
-struct CurrencyPair {
-    std::string left_name;
-    std::string right_name;
-    double factor = 0;
+// The table file as one reading found it: its records, as start-up counts them (blank lines
+// after the last record are none; a file of more than 100 records is read one past the limit,
+// enough to refuse it).
+struct TableReading {
+    std::vector<CurrencyRecord> records;
+    std::int32_t count() const { return static_cast<std::int32_t>(records.size()); }
 };
 
-// A record of the file: its free first line and its pair.
-struct CurrencyRecord : CurrencyPair {
-    std::string first_line;
-};
-
-// Whether two pairs are one pair as the table holds it: a save would write both with the same
-// three lines. The names compare byte for byte (a CR, LF or byte 26, which a save writes as a
-// blank, as that blank); the factor by its 23-character written form, which is what a factor
-// reads back as. So a factor that a file held with more digits than are written
-// (0.5112918811962181), or that was typed with them, is the same factor as the one a save
-// writes in its place, and a factor written once compares equal to itself read back.
-bool same_pair(const CurrencyPair& a, const CurrencyPair& b);
-
-// The pair a window shows, as the table held it when the window read it, and its place (1 for
-// the first record; 0 while the window shows none). A save compares it with what the window
-// holds now and with what the file holds, so as to write only what the user changed.
-struct ShownPair {
-    std::int32_t place = 0;
-    CurrencyPair pair;
-};
+// Whether two readings found the same records, as a save writes them.
+bool same_table(const TableReading& a, const TableReading& b);
 
 // A record that cannot be taken as it stands: its factor is not a number, or lies beyond the
 // range of a double, or the data ends before it (the record is cut short), or the record holds
@@ -90,25 +74,32 @@ void load_currency_table();
 // Makes record n the current record (names and factor). Nothing is read for n <= 0.
 void read_currency_record(std::int32_t n);
 
-// The first `count` records, read in one pass: what read_currency_record would make current
-// for 1, 2, ... count, one call each (records past the end of the data are empty, factor 0).
-std::vector<CurrencyRecord> read_currency_records(std::int32_t count);
+// The whole table as it is now. A file that cannot be opened or read ends the process with
+// exit code 3, after the check dialog; a record that cannot be taken as it stands raises a
+// RecordError.
+TableReading read_currency_table();
 
-// Writes back every record the table holds now (another program or window may have changed,
-// added or removed some since start-up; record_count follows) and, of the pair on show, only
-// what the user changed: the current record, compared with `shown`.
-// - Nothing changed: the file's pairs are written as they stand, its version of the pair on
-//   show included.
-// - The pair changed, and the file holds the pair shown at its place, or else at exactly one
-//   other place (pairs were inserted or removed before it): the current record goes there.
-// - The pair changed, and the file holds the pair shown nowhere or more than once (it was
-//   edited elsewhere as well): nothing is written; the check dialog names the pair, the values
-//   not saved and the file, and the process ends with exit code 3.
-// A table that now holds more than 100 records is left as it is in the same way. When the
-// file already holds exactly the bytes to write, nothing is written. Returns what the window
-// is to remember of its pair from now on: its place now (the old one when it is nowhere), and
-// the current record when that was written, else the pair as shown. Nothing is saved once the
-// program is ending with exit code 3.
-ShownPair save_currency_table(const ShownPair& shown);
+// The table after a save, and where the pair on show stands in it now (0: nowhere).
+struct SavedTable {
+    TableReading table;
+    std::int32_t place = 0;
+};
+
+// Saves what the user changed of the pair on show, record `place` of `shown_from` (the table as
+// the window read it): the current record, compared with that record.
+// - Nothing changed: nothing is written, and the file keeps its bytes, whatever form another
+//   program gave them; it is only read, to say where the pair stands now.
+// - Changed: the table as it is now is aligned with `shown_from` (table_merge.h), and the
+//   current record is written over the record that the alignment keeps the shown one as,
+//   where it stands now (pairs inserted, removed or moved elsewhere are followed). Every other
+//   record is written as the file now holds it, in the written form.
+// - Changed, and the shown record was changed elsewhere too, or is gone, or cannot be told
+//   from a copy of it: nothing is written; the check dialog names the pair, the values not
+//   saved and the file, and the process ends with exit code 3. So it does for a table that has
+//   grown past 100 records, which cannot be written without losing some.
+// A write of another program between this save's reading and its writing is never
+// overwritten: the save reads and merges again (a few times, then gives up, saying so). Nothing
+// is saved once the program is ending with exit code 3.
+SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place);
 
 }  // namespace quillet

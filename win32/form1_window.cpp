@@ -32,7 +32,11 @@ Form1Window::Form1Window()
     list_drop_ = parts.list;
 }
 
-Form1Window::~Form1Window() = default;
+Form1Window::~Form1Window() {
+    if (table_change_ != nullptr) {
+        ::FindCloseChangeNotification(table_change_);
+    }
+}
 
 HWND Form1Window::control(Control field) const {
     return control(name_of(field));
@@ -72,6 +76,16 @@ bool Form1Window::preview(MSG& message) {
     const bool ours = message.hwnd == window_ || ::IsChild(window_, message.hwnd);
     if (!ours) {
         return false;
+    }
+    // A key or the wheel that steps the closed list to another entry: first the list shows the
+    // table as it is now. (Opening it comes as CBN_DROPDOWN.)
+    const bool on_list = message.hwnd == list_ || message.hwnd == list_edit_;
+    const bool steps = message.message == WM_MOUSEWHEEL ||
+                       (message.message == WM_KEYDOWN &&
+                        (message.wParam == VK_UP || message.wParam == VK_DOWN ||
+                         message.wParam == VK_PRIOR || message.wParam == VK_NEXT));
+    if (on_list && steps && ::SendMessageW(list_, CB_GETDROPPEDSTATE, 0, 0) == 0) {
+        report({.kind = WindowEvent::Kind::list_opening});
     }
     if (form().key_preview && (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN)) {
         const ShiftState shift{::GetKeyState(VK_SHIFT) < 0,
@@ -202,6 +216,39 @@ void Form1Window::set_list_text(std::string_view text) {
     ::SetWindowTextW(list_, from_cp1252(text).c_str());
 }
 
+int Form1Window::list_entry() const {
+    return static_cast<int>(::SendMessageW(list_, CB_GETCURSEL, 0, 0));
+}
+
+std::string Form1Window::list_text() const {
+    return to_cp1252(window_text(list_));
+}
+
+void Form1Window::watch_table_file(const std::string& path) {
+    // The folder is watched: the file written anew and renamed over it (as editors save) is a
+    // change of the folder's names. Changes of other files in it come too; the window reads
+    // the table and finds it as it was.
+    std::wstring folder = from_utf8(path);
+    const auto end = folder.find_last_of(L"\\/:");
+    if (end == std::wstring::npos) {
+        folder = L".";
+    } else {
+        folder.resize(end + 1);
+        if (folder.size() > 1 && folder.back() != L':' && folder[folder.size() - 2] != L':') {
+            folder.pop_back();
+        }
+    }
+    const HANDLE change = ::FindFirstChangeNotificationW(
+        folder.c_str(), FALSE,
+        FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    table_change_ = change != INVALID_HANDLE_VALUE ? change : nullptr;
+}
+
+void Form1Window::table_file_changed() {
+    ::FindNextChangeNotification(table_change_);
+    report({.kind = WindowEvent::Kind::table_file_changed});
+}
+
 void Form1Window::warn(std::string_view message) {
     // The focus comes back to its control when the window is active again (WM_ACTIVATE).
     ::MessageBoxW(window_, from_utf8(message).c_str(), from_utf8(form().caption).c_str(),
@@ -264,6 +311,8 @@ void Form1Window::command(int code, HWND from) {
             }
             break;
         case CBN_DROPDOWN:
+            // Before it opens, the list shows the table as it is now.
+            report({.kind = WindowEvent::Kind::list_opening});
             pick_cancelled_ = false;
             text_before_drop_ = window_text(from);
             index_before_drop_ = static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0));

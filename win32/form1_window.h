@@ -46,8 +46,16 @@ class Form1Window : public FormWindow, public ConverterWindow {
     void set_list_entries(const std::vector<std::string>& lines) override;
     void select_list_entry(int index) override;
     void set_list_text(std::string_view text) override;
+    int list_entry() const override;
+    std::string list_text() const override;
+    void watch_table_file(const std::string& path) override;
     void warn(std::string_view message) override;
     void quit() override;
+
+    // The system's notification of a change in the table file's folder (null until the file is
+    // watched), for the message loop to wait on; and what the window does when it comes.
+    HANDLE table_change() const { return table_change_; }
+    void table_file_changed();
 
   private:
     LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) override;
@@ -75,6 +83,7 @@ class Form1Window : public FormWindow, public ConverterWindow {
     bool putting_in_place_ = false;
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
+    HANDLE table_change_ = nullptr;
     bool pick_cancelled_ = false;
     // What the list showed when it opened, shown again when it is cancelled.
     std::wstring text_before_drop_;

@@ -128,13 +128,26 @@ void Win32FrontEnd::set_check_dialog_icon(std::string_view icon_file) {
 
 void Win32FrontEnd::run_event_loop() {
     main_window_->show();
-    MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (main_window_->preview(message)) {
-            continue;
+    for (;;) {
+        // Messages first; between them, the system's word that the table's folder changed.
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                return;
+            }
+            if (main_window_->preview(message)) {
+                continue;
+            }
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
         }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        HANDLE change = main_window_->table_change();
+        const DWORD handles = change != nullptr ? 1 : 0;
+        const DWORD woken = ::MsgWaitForMultipleObjectsEx(handles, &change, INFINITE, QS_ALLINPUT,
+                                                          MWMO_INPUTAVAILABLE);
+        if (handles == 1 && woken == WAIT_OBJECT_0) {
+            main_window_->table_file_changed();
+        }
     }
 }
 

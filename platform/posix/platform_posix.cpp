@@ -1,12 +1,15 @@
 #include "platform/platform.h"
 
 #include "platform/command_line.h"
+#include "platform/digest.h"
 #include "platform/system_calls.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 extern "C" char __executable_start;  // first byte of the executable image (GNU linkers)
@@ -141,6 +145,43 @@ std::string shown_directory(const std::string& directory) {
     return shown;
 }
 
+// Opens an existing file on disk for reading, with a shared lock: others may read it along,
+// and the open fails while someone holds it for writing. 0, or the system's error code with
+// nothing left open.
+int open_for_reading(const std::string& path, int& opened) {
+    // The type is looked at before the open: opening a device can act on it (a tape rewinds,
+    // a modem line drops), and opening a FIFO waits for a writer.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (const int code = not_a_regular_file(info); code != 0) {
+        return code;
+    }
+    // Without waiting, in case something else has taken the file's place since; the type of
+    // what was opened is what counts.
+    const int fd =
+        retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) {
+        return errno;
+    }
+    int code = 0;
+    if (::fstat(fd, &info) != 0) {
+        code = errno;
+    } else if (code = not_a_regular_file(info); code == 0) {
+        if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+            retry([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0) {
+            code = errno;
+        }
+    }
+    if (code != 0) {
+        close_fd(fd);
+        return code;
+    }
+    opened = fd;
+    return 0;
+}
+
 }  // namespace
 
 char path_separator() {
@@ -207,33 +248,8 @@ InputFile::~InputFile() {
 int InputFile::open(const std::string& path) {
     close();
     error_ = 0;
-    // The type is looked at before the open: opening a device can act on it (a tape rewinds,
-    // a modem line drops), and opening a FIFO waits for a writer.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return errno;
-    }
-    if (const int code = not_a_regular_file(info); code != 0) {
-        return code;
-    }
-    // Without waiting, in case something else has taken the file's place since; the type of
-    // what was opened is what counts.
-    const int fd =
-        retry([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-    if (fd < 0) {
-        return errno;
-    }
-    int code = 0;
-    if (::fstat(fd, &info) != 0) {
-        code = errno;
-    } else if (code = not_a_regular_file(info); code == 0) {
-        if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
-            retry([&] { return ::flock(fd, LOCK_SH | LOCK_NB); }) != 0) {
-            code = errno;
-        }
-    }
-    if (code != 0) {
-        close_fd(fd);
+    int fd = -1;
+    if (const int code = open_for_reading(path, fd); code != 0) {
         return code;
     }
     handle_ = fd;
@@ -247,6 +263,24 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
         return -1;
     }
     return count;
+}
+
+int InputFile::read_all(std::string& bytes, std::size_t limit) {
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        const auto count = read(buffer, sizeof buffer);
+        if (count < 0) {
+            return error_;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (bytes.size() + static_cast<std::size_t>(count) > limit) {
+            return EFBIG;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
 }
 
 bool InputFile::is_open() const {
@@ -439,6 +473,420 @@ void ReplacementFile::discard() {
         close_fd(fd_of(lock_));  // releases the lock
         lock_ = -1;
     }
+}
+
+
+// ---------------------------------------------------------------- FileUpdate
+
+namespace {
+
+// How long another program's reading (a shared lock) is waited for before a replacement.
+constexpr std::uint64_t lock_wait_ms = 2000;
+
+int lock_exclusively(int fd) {
+    const std::uint64_t start = retry_clock_now();
+    std::uint32_t wait = 10;
+    for (;;) {
+        if (retry([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) {
+            return 0;
+        }
+        const int code = errno;
+        const std::uint64_t waited = retry_clock_now() - start;
+        if (code != EWOULDBLOCK || waited >= lock_wait_ms) {
+            return code;
+        }
+        retry_clock_pause(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, lock_wait_ms - waited)));
+        wait = std::min<std::uint32_t>(wait * 2, 250);
+    }
+}
+
+// The size and digest of what a file holds from its start to its end.
+int digest_of(int fd, std::uint64_t& size, std::array<std::uint8_t, 32>& digest) {
+    Sha256 sha;
+    size = 0;
+    char buffer[65536];
+    for (;;) {
+        const auto count = retry([&] {
+            return ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(size));
+        });
+        if (count < 0) {
+            return errno;
+        }
+        if (count == 0) {
+            digest = sha.finish();
+            return 0;
+        }
+        sha.add({buffer, static_cast<std::size_t>(count)});
+        size += static_cast<std::uint64_t>(count);
+    }
+}
+
+int write_all(int fd, std::string_view content, SystemCall which, bool at_start) {
+    const char* data = content.data();
+    std::size_t size = content.size();
+    off_t at = 0;
+    while (size > 0) {
+        const auto count = retry([&] {
+            return checked(which, [&] {
+                return at_start ? ::pwrite(fd, data, size, at) : ::write(fd, data, size);
+            });
+        });
+        if (count < 0) {
+            return errno;
+        }
+        if (count == 0) {
+            return EIO;
+        }
+        data += count;
+        at += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+// Whether a failure says the file system has no such thing, rather than that it refused.
+bool not_kept_here(int code) {
+    return code == ENOSYS || code == ENOTSUP || code == EOPNOTSUPP;
+}
+
+// Gives the copy the extended attributes the file has that a user may set: its access list
+// and the user's own attributes. False when one of them cannot be given.
+bool copy_attributes(int from, int to) {
+    const auto size = ::flistxattr(from, nullptr, 0);
+    if (size < 0) {
+        return not_kept_here(errno);
+    }
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const auto listed = ::flistxattr(from, names.data(), names.size());
+    if (listed < 0) {
+        return false;
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (name.rfind("user.", 0) != 0 && name != "system.posix_acl_access") {
+            continue;  // the system's own (security labels) are the system's to give
+        }
+        const auto length = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (length < 0) {
+            return false;
+        }
+        std::vector<char> value(static_cast<std::size_t>(length));
+        const auto read = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (read < 0 ||
+            ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(read), 0) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Makes the copy carry the file's owner, group and permissions as far as this process may and
+// the file system keeps them; true when it then carries all that the file has, so that a
+// rename over the file loses nothing of it.
+bool carries_all(int copy, int original, const struct stat& file) {
+    // Failures are judged by what the copy has afterwards: a file system that keeps no
+    // permissions (FAT) refuses the call, and gives the copy the same as the file anyway.
+    ::fchmod(copy, file.st_mode & 07777);
+    struct stat made {};
+    if (::fstat(copy, &made) != 0) {
+        return false;
+    }
+    if (made.st_uid != file.st_uid || made.st_gid != file.st_gid) {
+        // Only the superuser may give a file away; a member of the file's group may give the
+        // copy that group.
+        const uid_t owner = ::geteuid() == 0 ? file.st_uid : static_cast<uid_t>(-1);
+        if (::fchown(copy, owner, file.st_gid) == 0) {
+            ::fchmod(copy, file.st_mode & 07777);  // a change of owner drops set-id bits
+        }
+    }
+    if (!copy_attributes(original, copy)) {
+        return false;
+    }
+    if (::fstat(copy, &made) != 0) {
+        return false;
+    }
+    return made.st_uid == file.st_uid && made.st_gid == file.st_gid &&
+           (made.st_mode & 07777) == (file.st_mode & 07777);
+}
+
+}  // namespace
+
+FileUpdate::~FileUpdate() {
+    close();
+}
+
+void FileUpdate::forget_copy() {
+    if (copy_handle_ >= 0) {
+        close_fd(fd_of(copy_handle_));
+        copy_handle_ = -1;
+    }
+    if (!copy_.empty()) {
+        ::unlink(copy_.c_str());
+        copy_.clear();
+    }
+}
+
+void FileUpdate::close() {
+    forget_copy();
+    if (handle_ >= 0) {
+        close_fd(fd_of(handle_));  // and with it the lock
+        handle_ = -1;
+    }
+}
+
+int FileUpdate::open(const std::string& path) {
+    close();
+    path_ = path;
+    failed_path_ = path;
+    changed_meanwhile_ = false;
+    kept_copy_.clear();
+    error_ = 0;
+    position_ = 0;
+    if (const int code = resolve_links(path, target_); code != 0) {
+        return code;
+    }
+    int fd = -1;
+    if (const int code = open_for_reading(target_, fd); code != 0) {
+        return code;
+    }
+    handle_ = fd;
+    struct stat info {};
+    const int code = ::fstat(fd, &info) != 0 ? errno : digest_of(fd, size_, digest_);
+    if (code != 0) {
+        close();
+        return code;
+    }
+    identity_[0] = static_cast<std::uint64_t>(info.st_dev);
+    identity_[1] = static_cast<std::uint64_t>(info.st_ino);
+    // Others may write again once it is read through: whether they did is seen before anything
+    // is replaced. Holding on would keep a second window's save from ever locking the file.
+    ::flock(fd, LOCK_UN);
+    return 0;
+}
+
+std::ptrdiff_t FileUpdate::read(char* buffer, std::size_t size) {
+    const auto count = retry(
+        [&] { return ::pread(fd_of(handle_), buffer, size, static_cast<off_t>(position_)); });
+    if (count < 0) {
+        error_ = errno;
+        return -1;
+    }
+    position_ += static_cast<std::uint64_t>(count);
+    return count;
+}
+
+int FileUpdate::write_copy(std::string_view content) {
+    const int fd = fd_of(copy_handle_);
+    int code = write_all(fd, content, SystemCall::write, false);
+    if (code == 0 && sync_to_disk() &&
+        retry([&] { return checked(SystemCall::sync, [&] { return ::fsync(fd); }); }) != 0) {
+        code = errno;
+    }
+    copy_handle_ = -1;
+    const int closed = close_fd(fd);
+    if (const int injected = injected_failure(SystemCall::close); injected != 0) {
+        code = code != 0 ? code : injected;
+    }
+    return code != 0 ? code : closed;
+}
+
+int FileUpdate::write(std::string_view content) {
+    changed_meanwhile_ = false;
+    kept_copy_.clear();
+    failed_path_ = path_;
+    if (handle_ < 0) {
+        return EBADF;
+    }
+    const auto fail = [this](int code) {
+        close();
+        return code;
+    };
+    // The file itself, opened for writing without truncating it: this is where a read-only,
+    // immutable or read-only-mounted file is refused, before anything is written.
+    const int out =
+        retry([&] { return ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (out < 0) {
+        return fail(errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { close_fd(fd); }
+    } out_closer{out};
+    struct stat file {};
+    if (::fstat(out, &file) != 0) {
+        return fail(errno);
+    }
+    if (static_cast<std::uint64_t>(file.st_dev) != identity_[0] ||
+        static_cast<std::uint64_t>(file.st_ino) != identity_[1]) {
+        changed_meanwhile_ = true;
+        return fail(EAGAIN);
+    }
+
+    // The copy of the new content: beside the file, where it can take the file's place; in the
+    // temporary directory where the file's directory takes none, only to be safe while the
+    // file is overwritten.
+    const std::string directory = directory_part(target_);
+    const std::string name = name_part(target_);
+    int first_refusal = 0;
+    for (const bool beside : {true, false}) {
+        const char* temporary = std::getenv("TMPDIR");
+        const std::string where =
+            beside ? directory : (temporary != nullptr && *temporary == '/' ? temporary : "/tmp");
+        for (int attempt = 1; attempt <= temporary_name_tries; ++attempt) {
+            const std::string candidate =
+                where + "/" + (beside ? "" : "quillet-") + temporary_name_for(name);
+            const int fd = retry([&] {
+                return checked(SystemCall::create_temporary, [&] {
+                    return ::open(candidate.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+                });
+            });
+            if (fd >= 0) {
+                copy_handle_ = fd;
+                copy_ = candidate;  // ours from here on, and only from here on
+                copy_beside_ = beside;
+                break;
+            }
+            const int code = errno;
+            if (code != EEXIST) {
+                if (first_refusal == 0) {
+                    first_refusal = code;
+                }
+                break;
+            }
+        }
+        if (!copy_.empty()) {
+            break;
+        }
+        // Only a directory that may not be written sends the copy elsewhere.
+        if (first_refusal != EACCES && first_refusal != EPERM && first_refusal != EROFS) {
+            break;
+        }
+    }
+    if (copy_.empty()) {
+        failed_path_ = shown_directory(directory);
+        return fail(first_refusal != 0 ? first_refusal : EEXIST);
+    }
+    copy_replaces_ = copy_beside_ && file.st_nlink == 1 &&
+                     carries_all(fd_of(copy_handle_), fd_of(handle_), file);
+    if (!copy_replaces_) {
+        // Only read, a copy that stays behind must not show the content to more people than
+        // the file does.
+        ::fchmod(fd_of(copy_handle_), file.st_mode & 0600);
+    }
+    if (const int code = write_copy(content); code != 0) {
+        return fail(code);
+    }
+
+    // From here to the end no other program of ours changes the file (they lock it too); and
+    // it must still be the file read, with the bytes read.
+    if (const int code = lock_exclusively(fd_of(handle_)); code != 0) {
+        return fail(code);
+    }
+    struct stat now {};
+    std::uint64_t size_now = 0;
+    std::array<std::uint8_t, 32> digest_now{};
+    if (::stat(target_.c_str(), &now) != 0 ||
+        static_cast<std::uint64_t>(now.st_dev) != identity_[0] ||
+        static_cast<std::uint64_t>(now.st_ino) != identity_[1] ||
+        digest_of(fd_of(handle_), size_now, digest_now) != 0 || size_now != size_ ||
+        digest_now != digest_) {
+        changed_meanwhile_ = true;
+        return fail(EAGAIN);
+    }
+
+    if (copy_replaces_) {
+        if (checked(SystemCall::rename, [&] { return ::rename(copy_.c_str(), target_.c_str()); }) !=
+            0) {
+            return fail(errno);
+        }
+        copy_.clear();
+        if (sync_to_disk()) {
+            // The rename itself made durable. The content is in place by now, so a directory
+            // that cannot be synced does not make the save a failure.
+            const int readable = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (readable >= 0) {
+                retry([&] { return ::fsync(readable); });
+                close_fd(readable);
+            }
+        }
+        close();
+        return 0;
+    }
+
+    // In place: the file keeps all it is; the whole new content is safe in the copy meanwhile.
+    int code = write_all(out, content, SystemCall::overwrite, true);
+    if (code == 0 && retry([&] {
+            return ::ftruncate(out, static_cast<off_t>(content.size()));
+        }) != 0) {
+        code = errno;
+    }
+    if (code == 0 && sync_to_disk() &&
+        retry([&] { return checked(SystemCall::sync, [&] { return ::fsync(out); }); }) != 0) {
+        code = errno;
+    }
+    if (code != 0) {
+        kept_copy_ = copy_.front() == '/' ? copy_ : shown_directory(directory) + "/" + name_part(copy_);
+        copy_.clear();  // left for the user: the file itself may now be half written
+        return fail(code);
+    }
+    close();
+    return 0;
+}
+
+// ---------------------------------------------------------------- requests to end
+
+namespace {
+
+std::atomic<int> end_request_write{-1};
+
+extern "C" void request_end(int) {
+    // Only what a signal handler may do: one write, errno as it was.
+    const int saved = errno;
+    const int fd = end_request_write.load();
+    if (fd >= 0) {
+        const char request = 1;
+        [[maybe_unused]] const auto written = ::write(fd, &request, 1);
+    }
+    errno = saved;
+}
+
+int end_request_read = -1;
+
+}  // namespace
+
+int end_request_channel() {
+    if (end_request_read >= 0) {
+        return end_request_read;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return -1;
+    }
+    end_request_read = ends[0];
+    end_request_write = ends[1];
+    struct sigaction action {};
+    action.sa_handler = request_end;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+    return end_request_read;
+}
+
+bool take_end_requests() {
+    if (end_request_read < 0) {
+        return false;
+    }
+    bool requested = false;
+    char buffer[64];
+    while (::read(end_request_read, buffer, sizeof buffer) > 0) {
+        requested = true;
+    }
+    return requested;
 }
 
 }  // namespace quillet::platform

@@ -359,6 +359,24 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
     return static_cast<std::ptrdiff_t>(count);
 }
 
+int InputFile::read_all(std::string& bytes, std::size_t limit) {
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        const auto count = read(buffer, sizeof buffer);
+        if (count < 0) {
+            return error_;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (bytes.size() + static_cast<std::size_t>(count) > limit) {
+            return ERROR_FILE_TOO_LARGE;
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 bool InputFile::is_open() const {
     return handle_ != no_handle;
 }
@@ -530,6 +548,330 @@ void ReplacementFile::discard() {
         ::CloseHandle(handle_of(lock_));
         lock_ = no_handle;
     }
+}
+
+
+// ---------------------------------------------------------------- FileUpdate
+
+namespace {
+
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    DWORD links = 0;
+};
+
+int identity_of(HANDLE file, FileIdentity& identity) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) {
+        return last_error();
+    }
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.links = info.nNumberOfLinks;
+    return 0;
+}
+
+int write_all(HANDLE file, std::string_view content, SystemCall which) {
+    const char* data = content.data();
+    std::size_t size = content.size();
+    while (size > 0) {
+        DWORD count = 0;
+        const auto chunk = static_cast<DWORD>(std::min(size, max_transfer));
+        if (!checked(which, FALSE,
+                     [&] { return ::WriteFile(file, data, chunk, &count, nullptr); })) {
+            return last_error();
+        }
+        if (count == 0) {
+            return ERROR_WRITE_FAULT;
+        }
+        data += count;
+        size -= count;
+    }
+    return 0;
+}
+
+std::string full_path(const std::string& path) {
+    wchar_t full[MAX_PATH];
+    const DWORD length = ::GetFullPathNameW(to_utf16(path).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? to_utf8({full, length}) : path;
+}
+
+}  // namespace
+
+FileUpdate::~FileUpdate() {
+    close();
+}
+
+void FileUpdate::forget_copy() {
+    if (copy_handle_ != no_handle) {
+        ::CloseHandle(handle_of(copy_handle_));
+        copy_handle_ = no_handle;
+    }
+    if (!copy_.empty()) {
+        with_retries([&] { return ::DeleteFileW(to_utf16(copy_).c_str()) != 0; });
+        copy_.clear();
+    }
+}
+
+void FileUpdate::close() {
+    forget_copy();
+    if (handle_ != no_handle) {
+        ::CloseHandle(handle_of(handle_));
+        handle_ = no_handle;
+    }
+}
+
+int FileUpdate::open(const std::string& path) {
+    close();
+    error_ = 0;
+    path_ = path;
+    target_ = path;
+    failed_path_ = path;
+    changed_meanwhile_ = false;
+    kept_copy_.clear();
+    const std::wstring name = to_utf16(path);
+    if (names_a_device(name)) {
+        return ERROR_NOT_SUPPORTED;
+    }
+    // Held from here to the end of the update: others may read along, nobody may write. With
+    // write access where it can be had, so that the file can be overwritten in place through
+    // this very handle (a second one for writing would conflict with it); for reading only
+    // where it cannot (a read-only file, or another reader who lets nobody write).
+    HANDLE file = INVALID_HANDLE_VALUE;
+    const int code = with_retries(
+        [&] {
+            may_write_ = true;
+            file = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                return true;
+            }
+            const DWORD refused = ::GetLastError();
+            if (refused != ERROR_ACCESS_DENIED && refused != ERROR_SHARING_VIOLATION) {
+                return false;
+            }
+            may_write_ = false;
+            file = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            return file != INVALID_HANDLE_VALUE;
+        },
+        is_held);
+    if (code != 0) {
+        return code;
+    }
+    handle_ = stored(file);
+    const auto fail = [this](int failure) {
+        close();
+        return failure;
+    };
+    if (::GetFileType(file) != FILE_TYPE_DISK) {
+        return fail(ERROR_NOT_SUPPORTED);
+    }
+    DWORD attributes = 0;
+    if (const int failure = attributes_of(file, attributes); failure != 0) {
+        return fail(failure);
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    FileIdentity identity;
+    if (const int failure = identity_of(file, identity); failure != 0) {
+        return fail(failure);
+    }
+    identity_[0] = identity.volume;
+    identity_[1] = identity.index;
+    return 0;
+}
+
+std::ptrdiff_t FileUpdate::read(char* buffer, std::size_t size) {
+    // Held since it was opened, the file is read as it was then.
+    DWORD count = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, max_transfer));
+    if (!::ReadFile(handle_of(handle_), buffer, wanted, &count, nullptr)) {
+        error_ = last_error();
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+}
+
+int FileUpdate::write_copy(std::string_view content) {
+    const HANDLE copy = handle_of(copy_handle_);
+    int code = write_all(copy, content, SystemCall::write);
+    if (code == 0 && sync_to_disk() &&
+        !checked(SystemCall::sync, FALSE, [&] { return ::FlushFileBuffers(copy); })) {
+        code = last_error();
+    }
+    copy_handle_ = no_handle;
+    int closed = ::CloseHandle(copy) ? 0 : last_error();
+    if (const int injected = injected_failure(SystemCall::close); injected != 0) {
+        closed = injected;
+    }
+    return code != 0 ? code : closed;
+}
+
+int FileUpdate::write(std::string_view content) {
+    changed_meanwhile_ = false;
+    kept_copy_.clear();
+    failed_path_ = path_;
+    if (handle_ == no_handle) {
+        return ERROR_INVALID_HANDLE;
+    }
+    const auto fail = [this](int code) {
+        close();
+        return code;
+    };
+    const HANDLE file = handle_of(handle_);
+    DWORD attributes = 0;
+    if (const int code = attributes_of(file, attributes); code != 0) {
+        return fail(code);
+    }
+    // Windows refuses write access to a read-only file; Wine, run by root, gives it, so the
+    // attribute is looked at as well. Either way nothing is written.
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return fail(ERROR_ACCESS_DENIED);
+    }
+    FileIdentity identity;
+    if (const int code = identity_of(file, identity); code != 0) {
+        return fail(code);
+    }
+
+    // The copy of the new content: beside the file, where it can take the file's place; in the
+    // temporary folder where the file's folder takes none, only to be safe while the file is
+    // overwritten.
+    for (int attempt = 1;; ++attempt) {
+        const std::string candidate = temporary_name_for(target_);
+        const HANDLE copy = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
+            return ::CreateFileW(to_utf16(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                 nullptr, CREATE_NEW,
+                                 (attributes & kept_attributes) != 0 ? attributes & kept_attributes
+                                                                     : FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+        });
+        if (copy != INVALID_HANDLE_VALUE) {
+            copy_handle_ = stored(copy);
+            copy_ = candidate;  // ours from here on, and only from here on
+            copy_beside_ = true;
+            break;
+        }
+        const int code = last_error();
+        if ((code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) &&
+            attempt < temporary_name_tries) {
+            continue;
+        }
+        wchar_t folder[MAX_PATH + 1];
+        const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
+        if (code == ERROR_ACCESS_DENIED && may_write_ && length > 0 && length <= MAX_PATH) {
+            const std::string elsewhere =
+                temporary_name_for(to_utf8({folder, length}) + "quillet-" +
+                                   to_utf8(to_utf16(target_).substr(name_start(to_utf16(target_)))));
+            const HANDLE kept = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
+                return ::CreateFileW(to_utf16(elsewhere).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            });
+            if (kept != INVALID_HANDLE_VALUE) {
+                copy_handle_ = stored(kept);
+                copy_ = elsewhere;
+                copy_beside_ = false;
+                break;
+            }
+        }
+        failed_path_ = shown_directory(target_);
+        return fail(code);
+    }
+    if (const int code = write_copy(content); code != 0) {
+        return fail(code);
+    }
+
+    // Nobody could write the file while it was held, but it may have been renamed away and
+    // another put under its name (as some editors save): that one is not ours to replace.
+    {
+        const HANDLE named = ::CreateFileW(to_utf16(target_).c_str(), FILE_READ_ATTRIBUTES,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        FileIdentity now;
+        const bool same = named != INVALID_HANDLE_VALUE && identity_of(named, now) == 0 &&
+                          now.volume == identity_[0] && now.index == identity_[1];
+        if (named != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(named);
+        }
+        if (!same) {
+            changed_meanwhile_ = true;
+            return fail(ERROR_SHARING_VIOLATION);
+        }
+    }
+
+    int code = 0;
+    if (copy_beside_ && identity.links == 1) {
+        // The system's replacement keeps what the file has (its access list, attributes and
+        // creation time) and goes ahead over readers that let others delete it, this update's
+        // own hold among them. A reader who does not lets the file be written in place, if it
+        // lets others write; one who lets neither holds it, and is waited for.
+        const auto replace = [&] {
+            return checked(SystemCall::rename, FALSE, [&] {
+                       return ::ReplaceFileW(to_utf16(target_).c_str(), to_utf16(copy_).c_str(),
+                                             nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                                             nullptr);
+                   }) != 0;
+        };
+        code = may_write_ ? (replace() ? 0 : last_error()) : with_retries(replace);
+        if (code == 0) {
+            copy_.clear();
+            close();
+            return 0;
+        }
+        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            // The file has gone from its name and the copy has not taken it: put the copy there.
+            if (::MoveFileExW(to_utf16(copy_).c_str(), to_utf16(target_).c_str(),
+                              MOVEFILE_WRITE_THROUGH)) {
+                copy_.clear();
+                close();
+                return 0;
+            }
+            kept_copy_ = full_path(copy_);
+            copy_.clear();
+            return fail(code);
+        }
+        if (!may_write_) {
+            return fail(code);
+        }
+    } else if (!may_write_) {
+        return fail(ERROR_SHARING_VIOLATION);
+    }
+
+    // In place, through the hold: the file keeps all it is; the whole new content is safe in
+    // the copy meanwhile.
+    LARGE_INTEGER start{};
+    code = ::SetFilePointerEx(file, start, nullptr, FILE_BEGIN) ? 0 : last_error();
+    if (code == 0) {
+        code = write_all(file, content, SystemCall::overwrite);
+    }
+    if (code == 0 && !::SetEndOfFile(file)) {
+        code = last_error();
+    }
+    if (code == 0 && sync_to_disk() &&
+        !checked(SystemCall::sync, FALSE, [&] { return ::FlushFileBuffers(file); })) {
+        code = last_error();
+    }
+    if (code != 0) {
+        kept_copy_ = full_path(copy_);
+        copy_.clear();  // left for the user: the file itself may now be half written
+        return fail(code);
+    }
+    close();
+    return 0;
+}
+
+// ---------------------------------------------------------------- requests to end
+
+// Windows asks a program with windows to end through its windows (WM_CLOSE, WM_ENDSESSION).
+int end_request_channel() {
+    return -1;
+}
+
+bool take_end_requests() {
+    return false;
 }
 
 }  // namespace quillet::platform

@@ -79,14 +79,14 @@ TEST_F(FillCurrencyListTest, ListIsWhatReadingRecordByRecordGives) {
         TForm1 form(window);
         fill_currency_list(form);
         EXPECT_EQ(window.list, expected.entries);
-        EXPECT_EQ(window.list_text, "Click to choose currencies");
+        EXPECT_EQ(window.list_shown, "Click to choose currencies");
         EXPECT_EQ(current_record, 1);
         // The window shows the last record, as the last of the readings one by one left it.
         EXPECT_EQ(left_currency_text, expected.last_left);
         EXPECT_EQ(right_currency_text, expected.last_right);
         EXPECT_EQ(conversie_factor, expected.last_factor);
         EXPECT_EQ(window.text(Control::E_left_currency_text), expected.last_left);
-        EXPECT_EQ(form.shown_pair().place, record_count);
+        EXPECT_EQ(form.shown_place(), record_count);
         // Nothing was written.
         EXPECT_EQ(table(), c.bytes);
     }

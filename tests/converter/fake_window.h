@@ -37,9 +37,12 @@ class FakeWindow : public ConverterWindow {
     }
     void select_list_entry(int index) override {
         list_index = index;
-        list_text = index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "";
+        list_shown = index >= 0 && index < static_cast<int>(list.size()) ? list[index] : "";
     }
-    void set_list_text(std::string_view text) override { list_text = text; }
+    void set_list_text(std::string_view text) override { list_shown = text; }
+    int list_entry() const override { return list_index; }
+    std::string list_text() const override { return list_shown; }
+    void watch_table_file(const std::string& path) override { watched = path; }
     void warn(std::string_view message) override {
         warnings.emplace_back(message);
         if (while_warning) {
@@ -81,7 +84,7 @@ class FakeWindow : public ConverterWindow {
     }
     void edit_list_text(std::string_view content) {
         move_focus(Control::CB_currencies);
-        list_text = content;
+        list_shown = content;
         report({.kind = WindowEvent::Kind::list_text_edited});
     }
     bool press(std::uint16_t key, ShiftState shift) {
@@ -93,7 +96,8 @@ class FakeWindow : public ConverterWindow {
     Control focus = Control::E_left_currency_value;
     std::vector<std::string> list;
     int list_index = -1;
-    std::string list_text;
+    std::string list_shown;
+    std::string watched;  // the file the window was asked to watch
     std::vector<std::string> warnings;
     int quits = 0;
     int program_writes = 0;

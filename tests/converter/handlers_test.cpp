@@ -156,7 +156,7 @@ TEST(HandlersTest, LeavingANameFieldSavesAndRefills) {
                                      record("Pound", "JPY", factor_text(3)) +
                                      record("CHF", "SEK", factor_text(5)));
     EXPECT_EQ(converter.window.list[1], " Pound    <--> JPY          ");
-    EXPECT_EQ(converter.window.list_text, "Click to choose currencies");
+    EXPECT_EQ(converter.window.list_shown, "Click to choose currencies");
     EXPECT_EQ(current_record, 2);
     EXPECT_EQ(converter.shown(left_name), "Pound");
     EXPECT_EQ(converter.shown(factor_field), "3.00000");
@@ -173,8 +173,8 @@ TEST(HandlersTest, RedisplayNeverReplacesTheFactor) {
     EXPECT_EQ(conversie_factor, 1234.56);
     EXPECT_EQ(left_currency_value, 1.0);
     converter.window.press(key_x, {.alt = true});
-    EXPECT_EQ(converter.table(), record("EUR", "USD", " 1.23456000000000E+0003") +
-                                     record("GBP", "JPY", factor_text(3)));
+    // Nothing edited, nothing written: the factor keeps every digit the file gave it.
+    EXPECT_EQ(converter.table(), pair_with_factor("1234.56"));
 }
 
 TEST(HandlersTest, NamesAreKeptTo250Characters) {
@@ -189,11 +189,12 @@ TEST(HandlersTest, AltXSavesAndEnds) {
         SCOPED_TRACE(c.name);
         const std::string before = pair_with_factor("2");
         Converter converter(before);
+        converter.window.type(factor_field, "3");
         converter.window.focus = right_name;
         EXPECT_EQ(converter.window.press(key_x, c.shift), c.ends);
         EXPECT_EQ(converter.form->ending(), c.ends);
         EXPECT_EQ(converter.window.quits, c.ends ? 1 : 0);
-        // A save brings the table into its written form, so any save shows in the bytes.
+        // The factor typed is saved when the program ends, and only then.
         EXPECT_EQ(converter.table() != before, c.ends);
     }
 }
@@ -303,13 +304,14 @@ TEST(HandlersTest, FactorBeyondRangeInTheFileStopsTheHandler) {
     EXPECT_EQ(converter.window.quits, 0);
 }
 
-TEST(HandlersTest, FailedRefillPutsTheRecordBack) {
+TEST(HandlersTest, RefillAndPairComeFromTheSavesOneReading) {
     Converter converter(pair_with_factor("2") + record("CHF", "SEK", "5"));
     converter.window.pick(1);
     converter.window.type(factor_field, "7");
     converter.window.type(left_name, "Pound");
-    // Another program breaks the first record between the refill's reading and the reading of
-    // the pair on show again. The refill has shown the last pair by then.
+    // Another program breaks the first record while the window is being refilled, once the
+    // last pair shows: the list and the pair on show both come from the save's reading, so
+    // nothing is read in between, and the window shows the pair it saved.
     const std::string broken = record("EUR", "USD", "1e999") +
                                record("Pound", "JPY", factor_text(7)) + record("CHF", "SEK", "5");
     converter.window.on_program_write = [&](Control) {
@@ -320,18 +322,26 @@ TEST(HandlersTest, FailedRefillPutsTheRecordBack) {
     converter.window.move_focus(right_name);
     converter.window.on_program_write = nullptr;
 
-    ASSERT_EQ(converter.error_reports.size(), 1u);
-    // The pair on show is what it was before the exit, in memory and in the window, so a
-    // later save writes it where it belongs rather than the last pair's names over it.
+    EXPECT_TRUE(converter.error_reports.empty());
+    EXPECT_EQ(converter.window.list.size(), 3u);
+    EXPECT_EQ(converter.window.list[1], " Pound    <--> JPY          ");
     EXPECT_EQ(current_record, 2);
-    EXPECT_EQ(left_currency_text, "Pound");
-    EXPECT_EQ(right_currency_text, "JPY");
-    EXPECT_EQ(conversie_factor, 7.0);
     EXPECT_EQ(converter.shown(left_name), "Pound");
     EXPECT_EQ(converter.shown(right_name), "JPY");
     EXPECT_EQ(converter.shown(factor_field), "7.00000");
-    EXPECT_EQ(converter.form->shown_pair().place, 2);
-    EXPECT_EQ(converter.form->shown_pair().pair.left_name, "Pound");
+    EXPECT_EQ(converter.form->shown_place(), 2);
+    EXPECT_FALSE(converter.form->pair_edited());
+
+    // The events that read the table next (leaving the name field for the factor, a pick)
+    // meet the broken record and go no further: nothing is saved over it, and the pair on
+    // show stays what it was.
+    converter.window.type(factor_field, "8");
+    converter.window.pick(2);
+    ASSERT_EQ(converter.error_reports.size(), 2u);
+    EXPECT_EQ(converter.table(), broken);
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(converter.shown(left_name), "Pound");
+    EXPECT_EQ(conversie_factor, 8.0);
 }
 
 // ---------------------------------------------------------------- saves and other writers
@@ -409,8 +419,8 @@ TEST(HandlersTest, AnotherProgramsEditIsKeptWhenNothingWasTyped) {
         Converter converter(record("DEM", "EUR", "0.511291881196218") + others);
         converter.write_table(record("DEM", "EUR", "0.6") + others);
         c.save(converter.window);
-        EXPECT_EQ(converter.table(),
-                  record("DEM", "EUR", factor_text(0.6)) + record("GBP", "JPY", factor_text(3)));
+        // Nothing typed, nothing written: the table as the other program left it.
+        EXPECT_EQ(converter.table(), record("DEM", "EUR", "0.6") + others);
         EXPECT_TRUE(converter.check_dialog.messages.empty());
     }
 }

@@ -248,8 +248,8 @@ void Form1EventsTest::redisplayNeverReplacesTheFactor() {
     QCOMPARE(conversie_factor, 1234.56);
     QCOMPARE(left_currency_value, 1.0);
     key_to_window(Qt::Key_X, Qt::AltModifier);
-    QCOMPARE(w.table(), record("EUR", "USD", " 1.23456000000000E+0003") +
-                            record("GBP", "JPY", factor_text(3)));
+    // Nothing edited, nothing written: the factor keeps every digit the file gave it.
+    QCOMPARE(w.table(), pair_with_factor("1234.56"));
 }
 
 void Form1EventsTest::altX_data() {
@@ -270,10 +270,11 @@ void Form1EventsTest::altX() {
     const std::string before = pair_with_factor("2");
     Window w(before);
     QVERIFY(w.show());
+    type_over(w.field("E_conversie_factor"), "3");
     QVERIFY(focus(w.field("E_right_currency_text")));
     key_to_window(Qt::Key_X, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(w.form->ending(), ends);
-    // A save brings the table into its written form, so any save shows in the bytes.
+    // The factor typed is saved when the program ends, and only then.
     QCOMPARE(w.table() != before, ends);
 }
 
@@ -395,6 +396,9 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold_data() {
         << true;
     QTest::newRow("typed rouble sign")
         << QString::fromUtf8("\u20BD") << false << QString("GBP") << true;
+    // Shown at once as the blanks a save writes them as.
+    QTest::newRow("pasted line ends and byte 26")
+        << QString::fromUtf8("A\r\nB\x1A" "C\n") << true << QString("A  B C ") << false;
 }
 
 void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
@@ -423,7 +427,9 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
     // What the user sees is what is saved.
     QTest::keyClick(field, Qt::Key_Tab);
     QTRY_COMPARE(QApplication::focusWidget(), w.field("E_right_currency_text"));
-    QCOMPARE(w.table(), record(to_bytes(kept), "JPY", factor_text(3)));
+    // Nothing changed (all of it refused), nothing is written.
+    QCOMPARE(w.table(), kept == "GBP" ? record("GBP", "JPY", "3")
+                                      : record(to_bytes(kept), "JPY", factor_text(3)));
 }
 
 QTEST_MAIN(Form1EventsTest)

@@ -212,7 +212,11 @@ TEST_F(CurrencyTableTest, RecordBrokenWhileRunningStopsReadingAndSaving) {
             EXPECT_EQ(error.file_name(), config_file_name);
             EXPECT_EQ(std::string(error.what()), problem + " in file " + config_file_name);
         }
-        EXPECT_THROW(save_currency_table({}), RecordError);
+        EXPECT_THROW(save_currency_table({}, 0), RecordError);
+        // An edit of the pair on show is not saved over it either.
+        const TableReading shown{{CurrencyRecord{{"DEM", "EUR", 0.5112918811962}, "-"}}};
+        left_currency_text = "edited";
+        EXPECT_THROW(save_currency_table(shown, 1), RecordError);
         EXPECT_EQ(table(), bytes);
     }
 }
@@ -260,38 +264,48 @@ TEST_F(CurrencyTableTest, SamePairComparesWhatASaveWrites) {
 TEST_F(CurrencyTableTest, SaveReplacesOnlyTheCurrentRecord) {
     const std::string before = table_of(5);
     use_table(before);
-    record_count = 5;
+    const TableReading shown = read_currency_table();
     left_currency_text = "DEM";
     right_currency_text = "EUR";
     conversie_factor = 1.0 / 3.0;
-    const ShownPair saved = save_currency_table({3, {"L3", "R3", 3}});
+    const SavedTable saved = save_currency_table(shown, 3);
     EXPECT_EQ(saved.place, 3);
-    EXPECT_TRUE(same_pair(saved.pair, {"DEM", "EUR", 1.0 / 3.0}));
+    EXPECT_EQ(record_count, 5);
+    // The table the window holds afterwards is what a reading would find.
+    const TableReading read_back = read_currency_table();
+    EXPECT_TRUE(same_table(saved.table, read_back));
+    EXPECT_EQ(saved.table.records[2].factor, 0.333333333333333);
 
     std::string expected = before;
     const std::string old_record = "L3\r\nR3\r\n" + factor_text(3) + "\r\n";
     expected.replace(expected.find(old_record), old_record.size(),
                      "DEM\r\nEUR\r\n 3.33333333333333E-0001\r\n");
     EXPECT_EQ(table(), expected);
-
-    read_currency_record(3);
-    EXPECT_EQ(conversie_factor, 0.333333333333333);
 }
 
-TEST_F(CurrencyTableTest, SaveBringsTheFileIntoTheWrittenForm) {
+TEST_F(CurrencyTableTest, SaveOfAnEditBringsTheFileIntoTheWrittenForm) {
     const std::string long_name(300, 'n');
-    use_table("first\nA\n" + long_name + "\n1.5\n-\nB\n  \n2\n\n  \n");
+    const std::string bytes = "first\nA\n" + long_name + "\n1.5\n-\nB\n  \n2\n\n  \n";
+    use_table(bytes);
     load_currency_table();
     ASSERT_EQ(record_count, 2);
-    save_currency_table({});
+    const TableReading shown = read_currency_table();
+    read_currency_record(2);
+    // Nothing edited: nothing written, in whatever form the file is.
+    save_currency_table(shown, 2);
+    EXPECT_EQ(table(), bytes);
+
+    conversie_factor = 2.5;
+    save_currency_table(shown, 2);
     // The blank lines after the last record are gone.
     EXPECT_EQ(table(), "first\r\nA\r\n" + long_name.substr(0, 250) + "\r\n" + factor_text(1.5) +
-                           "\r\n-\r\nB\r\n  \r\n" + factor_text(2) + "\r\n");
+                           "\r\n-\r\nB\r\n  \r\n" + factor_text(2.5) + "\r\n");
 }
 
 TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow) {
     // Pair 2 of three was shown; another program has changed the table since.
-    const ShownPair shown{2, {"L2", "R2", 2}};
+    use_table(table_of(3));
+    const TableReading shown = read_currency_table();
     const std::string edited = "------------\r\nDEM\r\nEUR\r\n" + factor_text(0.5) + "\r\n";
     const std::string added = "-\r\nNEW\r\nPAIR\r\n4\r\n";
     const std::string added_saved = "-\r\nNEW\r\nPAIR\r\n" + factor_text(4) + "\r\n";
@@ -302,8 +316,8 @@ TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow)
         const char* name;
         std::string now;  // what another program left in the table
         bool user_edited;
-        std::string written;
-        std::int32_t place;  // of the pair on show afterwards
+        std::string written;  // the table afterwards
+        std::int32_t place;   // of the pair on show afterwards
         std::int32_t count;
     };
     const Case cases[] = {
@@ -313,12 +327,21 @@ TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow)
          first + added_saved + edited + third, 3, 4},
         {"the pair before it removed", second + third, true, edited + third, 1, 2},
         {"its place now last", first + third + second, true, first + third + edited, 3, 3},
-        // Nothing typed: the other program's changes stand, the pair on show's own included.
+        {"moved to the front", second + first + third, true, edited + first + third, 1, 3},
+        // A copy of another pair added: it is not taken for the pair on show.
+        {"a copy of the first pair added before it", first + first + second + third, true,
+         first + first + edited + third, 3, 4},
+        // Copies of the pairs after it put in front: the alignment keeps the three as they
+        // were, after them.
+        {"copies put in front", second + third + table_of(3), true,
+         second + third + first + edited + third, 4, 5},
+        // Nothing typed: nothing written, the other program's changes standing as it wrote
+        // them, the pair on show's own included.
         {"nothing typed, the pair's factor changed", first + "-\r\nL2\r\nR2\r\n2.5\r\n" + third,
-         false, first + "-\r\nL2\r\nR2\r\n" + factor_text(2.5) + "\r\n" + third, 2, 3},
+         false, first + "-\r\nL2\r\nR2\r\n2.5\r\n" + third, 2, 3},
         {"nothing typed, the pair removed", first + third, false, first + third, 2, 2},
         {"nothing typed, the pair inserted before", first + added + second + third, false,
-         first + added_saved + second + third, 3, 4},
+         first + added + second + third, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,89 +350,166 @@ TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow)
         left_currency_text = c.user_edited ? "DEM" : "L2";
         right_currency_text = c.user_edited ? "EUR" : "R2";
         conversie_factor = c.user_edited ? 0.5 : 2;
-        const ShownPair saved = save_currency_table(shown);
+        const SavedTable saved = save_currency_table(shown, 2);
         EXPECT_EQ(table(), c.written);
         EXPECT_EQ(saved.place, c.place);
-        EXPECT_TRUE(
-            same_pair(saved.pair, c.user_edited ? CurrencyPair{"DEM", "EUR", 0.5} : shown.pair));
         EXPECT_EQ(record_count, c.count);
+        EXPECT_TRUE(same_table(saved.table, read_currency_table()));
     }
-
-    // No pair on show: every record as it stands, up to the limit.
-    use_table(table_of(100));
-    save_currency_table({});
-    EXPECT_EQ(table(), table_of(100));
-    EXPECT_EQ(record_count, 100);
 }
 
 TEST_F(CurrencyTableTest, SaveLeavesATableWhoseShownPairChangedOrBeyondTheLimit) {
     // Writing the user's pair over another one, or inventing the records before its place, or
     // cutting records off would each lose or falsify data: the table stays as it is, and the
     // program ends.
-    const ShownPair shown{3, {"L3", "R3", 3}};
+    use_table(table_of(3));
+    const TableReading shown = read_currency_table();
     const std::string changed =
         "Pair 3 \\(L3 <--> R3, factor 3\\) has changed in the file since it was shown: "
         "DEM <--> R3, factor 3 was not saved";
-    struct Case {
-        std::string now;
-        ShownPair shown;
-        std::string message;
+    const std::pair<std::string, std::string> cases[] = {
+        {table_of(2), changed},
+        {"", changed},
+        {table_of(2) + "-\r\nL3\r\nR3\r\n3.5\r\n", changed},
+        // Its first line changed: the record is another one.
+        {table_of(2) + "Britain\r\nL3\r\nR3\r\n3\r\n", changed},
+        {table_of(101), "  To many currencies in configfile"},
     };
-    const Case cases[] = {
-        {table_of(2), shown, changed},
-        {"", shown, changed},
-        {table_of(2) + "-\r\nL3\r\nR3\r\n3.5\r\n", shown, changed},
-        // Twice, neither at its place: which is the one shown cannot be told.
-        {table_of(3).substr(table_of(1).size()) + table_of(3), shown, changed},
-        {table_of(101), shown, "  To many currencies in configfile"},
-        {table_of(101), {}, "  To many currencies in configfile"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.now.size());
-        use_table(c.now);
-        record_count = 3;
+    for (const auto& [now, message] : cases) {
+        SCOPED_TRACE(now.size());
+        use_table(now);
         left_currency_text = "DEM";
         right_currency_text = "R3";
         conversie_factor = 3;
-        EXPECT_EXIT(save_currency_table(c.shown), testing::ExitedWithCode(3),
-                    "^  Check while file write procedure\n" + c.message + "\n.*quillet\\.cfg\n$");
-        EXPECT_EQ(table(), c.now);
+        EXPECT_EXIT(save_currency_table(shown, 3), testing::ExitedWithCode(3),
+                    "^  Check while file write procedure\n" + message + "\n.*quillet\\.cfg\n$");
+        EXPECT_EQ(table(), now);
     }
+    // Nothing edited: nothing to write, and so nothing refused.
+    use_table(table_of(101));
+    left_currency_text = "L3";
+    const SavedTable saved = save_currency_table(shown, 3);
+    EXPECT_EQ(saved.place, 3);
+    EXPECT_EQ(table(), table_of(101));
 }
 
-TEST_F(CurrencyTableTest, FirstSaveOfPlaceholdersGivesTheWrittenForm) {
+// The cases of a pair held twice: the user's edit never lands on the copy.
+TEST_F(CurrencyTableTest, ACopyOfThePairIsNeverTakenForIt) {
+    const std::string eur_usd = test::record("EUR", "USD", "1.1");
+    const std::string gbp_jpy = test::record("GBP", "JPY", "180");
+    use_table(eur_usd + eur_usd + gbp_jpy);
+    const TableReading shown = read_currency_table();
+    // Another window saves its edit of pair 1 first.
+    left_currency_text = "EUR";
+    right_currency_text = "USD";
+    conversie_factor = 1.2;
+    save_currency_table(shown, 1);
+    const std::string after_first = table();
+    EXPECT_EQ(after_first, test::record("EUR", "USD", factor_text(1.2)) +
+                               test::record("EUR", "USD", factor_text(1.1)) +
+                               test::record("GBP", "JPY", factor_text(180)));
+    // This window edits pair 1 too: which of the two now equal to what it read is its pair
+    // cannot be told, and the copy, pair 2, which nobody touched, is not written over.
+    conversie_factor = 1.3;
+    EXPECT_EXIT(save_currency_table(shown, 1), testing::ExitedWithCode(3),
+                "has changed in the file since it was shown");
+    EXPECT_EQ(table(), after_first);
+
+    // Pair 2 of the same table edited while another program changed pair 1: pair 2 is kept by
+    // every alignment, so the edit goes there and pair 1 keeps the other program's change.
+    use_table(eur_usd + eur_usd + gbp_jpy);
+    const TableReading again = read_currency_table();
+    use_table(test::record("EUR", "USD", "1.25") + eur_usd + gbp_jpy);
+    conversie_factor = 1.3;
+    const SavedTable saved = save_currency_table(again, 2);
+    EXPECT_EQ(saved.place, 2);
+    EXPECT_EQ(table(), test::record("EUR", "USD", factor_text(1.25)) +
+                           test::record("EUR", "USD", factor_text(1.3)) +
+                           test::record("GBP", "JPY", factor_text(180)));
+}
+
+TEST_F(CurrencyTableTest, WriteOfAnotherProgramDuringTheSaveIsMergedNotOverwritten) {
+    use_table(table_of(3));
+    const TableReading shown = read_currency_table();
+    left_currency_text = "L1";
+    right_currency_text = "R1";
+    conversie_factor = 1.5;
+    // While the save flushes its copy to disk, another program changes pair 3.
+    const std::string theirs = table_of(2) + test::record("L3", "R3", "9");
+    int syncs = 0;
+    const auto previous = platform::set_failure_injector([&](platform::SystemCall call) {
+        if (call == platform::SystemCall::sync && ++syncs == 1) {
+            use_table(theirs);
+        }
+        return 0;
+    });
+    const SavedTable saved = save_currency_table(shown, 1);
+    platform::set_failure_injector(previous);
+    EXPECT_EQ(syncs, 2);  // read and merged again, once
+    EXPECT_EQ(saved.place, 1);
+    EXPECT_EQ(table(), test::record("L1", "R1", factor_text(1.5)) +
+                           test::record("L2", "R2", factor_text(2)) +
+                           test::record("L3", "R3", factor_text(9)));
+    EXPECT_EQ(test::files_in(dir), 1u);
+}
+
+TEST_F(CurrencyTableTest, TableThatKeepsChangingDuringTheSaveIsLeftToTheOtherProgram) {
+    use_table(table_of(3));
+    const TableReading shown = read_currency_table();
+    left_currency_text = "L1";
+    right_currency_text = "R1";
+    conversie_factor = 1.5;
+    EXPECT_EXIT(
+        {
+            int syncs = 0;
+            platform::set_failure_injector([&](platform::SystemCall call) {
+                if (call == platform::SystemCall::sync) {
+                    use_table(table_of(2) + test::record("L3", "R3", std::to_string(++syncs)));
+                }
+                return 0;
+            });
+            save_currency_table(shown, 1);
+        },
+        testing::ExitedWithCode(3),
+        "^  Check while file write procedure\nAnother program kept changing the file while it "
+        "was saved: L1 <--> R1, factor 1.5 was not saved\n.*quillet\\.cfg\n$");
+    EXPECT_EQ(test::files_in(dir), 1u);
+}
+
+TEST_F(CurrencyTableTest, FirstSaveOfAnEditedPlaceholderGivesTheWrittenForm) {
     load_currency_table();
+    const TableReading shown = read_currency_table();
     read_currency_record(1);
-    save_currency_table({1, {left_currency_text, right_currency_text, conversie_factor}});
+    conversie_factor = 0.5;
+    save_currency_table(shown, 1);
     EXPECT_EQ(table().size(), 392u);
-    EXPECT_EQ(table().substr(0, 49), "------------\r\n ??\r\n ??\r\n 0.00000000000000E+0000\r\n");
+    EXPECT_EQ(table().substr(0, 98),
+              "------------\r\n ??\r\n ??\r\n 5.00000000000000E-0001\r\n"
+              "------------\r\n ??\r\n ??\r\n 0.00000000000000E+0000\r\n");
 }
 
-TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
+TEST_F(CurrencyTableTest, SaveWithNothingEditedWritesNothing) {
     const std::string written = table_of(3);
     struct Case {
         const char* name;
         std::string bytes;
-        std::int32_t index;
+        std::int32_t place;
         bool edited;  // record 2 on show with another factor
-        bool writes;
     };
     const Case cases[] = {
-        {"pair switched, nothing edited", written, 2, false, false},
-        {"no current record", written, 0, false, false},
-        {"factor edited", written, 2, true, true},
-        {"not yet in the written form",
-         "-\r\nL1\r\nR1\r\n1\r\n-\r\nL2\r\nR2\r\n2\r\n-\r\nL3\r\nR3\r\n3\r\n", 2, false, true},
-        {"blank lines after the records", written + "\r\n  \r\n", 2, false, true},
-        {"data after a byte 26", written + "\x1A" + "x", 2, false, true},
-        {"one byte short", written.substr(0, written.size() - 1), 2, false, true},
+        {"pair switched, nothing edited", written, 2, false},
+        {"no pair on show", written, 0, false},
+        {"factor edited", written, 2, true},
+        {"not in the written form", "-\r\nL1\r\nR1\r\n1\r\n-\r\nL2\r\nR2\r\n2\r\n-\r\nL3\r\nR3\r\n3\n",
+         2, false},
+        {"blank lines after the records", written + "\r\n  \r\n", 2, false},
+        {"data after a byte 26", written + "\x1A" + "x", 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         use_table(c.bytes);
-        record_count = 3;
+        const TableReading shown = read_currency_table();
         read_currency_record(2);
-        const ShownPair shown{c.index, {left_currency_text, right_currency_text, conversie_factor}};
         if (c.edited) {
             conversie_factor = 2.5;
         }
@@ -419,10 +519,10 @@ TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
             asked = true;
             return 0;
         });
-        save_currency_table(shown);
+        save_currency_table(shown, c.place);
         platform::set_failure_injector(previous);
-        EXPECT_EQ(asked, c.writes);
-        if (!c.writes) {
+        EXPECT_EQ(asked, c.edited);
+        if (!c.edited) {
             EXPECT_EQ(table(), c.bytes);
         }
     }
@@ -430,7 +530,7 @@ TEST_F(CurrencyTableTest, SaveThatWouldWriteTheSameBytesWritesNothing) {
 
 TEST_F(CurrencyTableTest, SaveOfARemovedTableWritesNothing) {
     record_count = 8;
-    EXPECT_EXIT(save_currency_table({}), testing::ExitedWithCode(3),
+    EXPECT_EXIT(save_currency_table({}, 0), testing::ExitedWithCode(3),
                 "  Check while file open procedure\n");
     EXPECT_FALSE(std::filesystem::exists(config_file_name));
 }

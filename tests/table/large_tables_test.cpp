@@ -42,14 +42,17 @@ TEST_F(LargeTablesTest, HugeLineReadsInBoundedMemory) {
         {
             const long before = peak_resident_kib();
             load_currency_table();
-            save_currency_table({});
+            // An edit of the pair, so that the save reads, merges and writes the whole table.
+            const TableReading shown = read_currency_table();
+            conversie_factor = 2.5;
+            save_currency_table(shown, 1);
             const long grown = peak_resident_kib() - before;
             std::exit(record_count == 1 && left_currency_text == "Left" && grown < 8 * 1024 ? 0
                                                                                             : 1);
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(config_file_name),
-              std::string(250, 'x') + "\r\nLeft\r\nRight\r\n" + factor_text(1.5) + "\r\n");
+              std::string(250, 'x') + "\r\nLeft\r\nRight\r\n" + factor_text(2.5) + "\r\n");
 }
 #endif
 

@@ -54,12 +54,12 @@ TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(progress[0]);
-            ShownPair shown{1, {"L1", "R1", 1}};
+            SavedTable shown{read_currency_table(), 1};
             for (bool a = true;; a = !a) {
                 left_currency_text = a ? "AAAA" : "CC";
                 right_currency_text = a ? "BBBB" : "DD";
                 conversie_factor = a ? 2.5 : 0.125;
-                shown = save_currency_table(shown);
+                shown = save_currency_table(shown.table, shown.place);
                 if (write(progress[1], "s", 1) != 1) {
                     _exit(1);
                 }
