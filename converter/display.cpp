@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "converter/form1.h"
-#include "converter/number_format.h"
 #include "base/error.h"
 #include "base/error_report.h"
 #include "base/locations.h"
 #include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
+#include "converter/form1.h"
+#include "converter/number_format.h"
 #include "table/currency_table.h"
 #include "table/table_merge.h"
 

@@ -10,15 +10,15 @@
 
 #include "base/error.h"
 #include "base/error_report.h"
-#include "base/extended_precision.h"
 #include "base/exit_codes.h"
+#include "base/extended_precision.h"
 #include "base/short_text.h"
 #include "checkproc/guarded_open.h"
 #include "converter/display.h"
 #include "converter/form1.h"
-#include "table/currency_table.h"
 #include "converter/number_format.h"
 #include "platform/platform.h"
+#include "table/currency_table.h"
 #include "table/number_syntax.h"
 #include "table/table_merge.h"
 
@@ -428,7 +428,8 @@ void TForm1::CB_currenciesChange(Control) {
         // The pair that line named is no longer in the table: the list now shows what is, and
         // the window goes on with the pair it showed.
         if (current_record >= 1 && current_record <= table_.count()) {
-            const CurrencyRecord& shown = table_.records[static_cast<std::size_t>(current_record - 1)];
+            const CurrencyRecord& shown =
+                table_.records[static_cast<std::size_t>(current_record - 1)];
             window_.select_list_entry(current_record - 1);
             window_.set_list_text(currency_list_line(shown.left_name, shown.right_name));
         }

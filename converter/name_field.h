@@ -3,9 +3,9 @@
 // What a currency name field takes of what the user enters: the characters the table file
 // stores as one byte each (Windows-1252), after the text is composed (NFC), so that "e" and a
 // combining acute become the storable "é". A CR, LF or byte 26, which a save writes as a blank
-// so as not to break the record, is shown as that blank at once. The rule is applied to the field's whole text after
-// any change, however it came in (typed, pasted, dropped, an input method, another program),
-// and keeps the caret after what went in.
+// so as not to break the record, is shown as that blank at once. The rule is applied to the field's
+// whole text after any change, however it came in (typed, pasted, dropped, an input method, another
+// program), and keeps the caret after what went in.
 //
 // Texts are UTF-16, as both toolkits hold them. Composing needs the Unicode tables, which the
 // system has and the core does not, so the front-end passes its system's composition in.

@@ -180,7 +180,7 @@ class FileUpdate {
     void forget_copy();
 
     std::string path_;
-    std::string target_;  // the file itself, links followed
+    std::string target_;         // the file itself, links followed
     std::intptr_t handle_ = -1;  // the file as read, open until the update ends
     int error_ = 0;
     std::uint64_t identity_[2] = {0, 0};
@@ -191,6 +191,7 @@ class FileUpdate {
     bool may_write_ = false;  // whether handle_ may write too (Windows)
     std::string copy_;        // the copy of the new content, while it is ours
     std::intptr_t copy_handle_ = -1;
+    std::intptr_t copy_directory_ = -1;  // where the copy is (POSIX)
     bool copy_beside_ = false;    // made in the file's directory, so it can be renamed over it
     bool copy_replaces_ = false;  // carries all the file has, so the rename loses nothing
     bool changed_meanwhile_ = false;

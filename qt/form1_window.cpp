@@ -1,18 +1,18 @@
 #include "qt/form1_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "converter/form1_definition.h"
 #include "qt/form_drawing.h"
@@ -230,9 +230,8 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         // have it while the list is open.
         QWidget* first = focusWidget() != nullptr ? focusWidget() : this;
         const bool list_open = list_->view()->isVisible();
-        if (widget != nullptr &&
-            ((widget == first && widget->window() == this) ||
-             (list_open && widget == list_->view()))) {
+        if (widget != nullptr && ((widget == first && widget->window() == this) ||
+                                  (list_open && widget == list_->view()))) {
             const auto* key = static_cast<QKeyEvent*>(event);
             // Letters and digits have their virtual-key codes in Qt's key codes.
             const bool letter_or_digit = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||

@@ -15,8 +15,8 @@
 #include "checkproc/guarded_open.h"
 #include "platform/platform.h"
 #include "table/factor_text.h"
-#include "table/table_merge.h"
 #include "table/number_syntax.h"
+#include "table/table_merge.h"
 
 namespace quillet {
 
@@ -243,8 +243,9 @@ SavedTable save_currency_table(const TableReading& shown_from, std::int32_t plac
         return {shown_from, place};
     }
     const CurrencyPair edited = current_pair();
-    const bool changed = place >= 1 && place <= shown_from.count() &&
-                         !same_pair(edited, shown_from.records[static_cast<std::size_t>(place - 1)]);
+    const bool changed =
+        place >= 1 && place <= shown_from.count() &&
+        !same_pair(edited, shown_from.records[static_cast<std::size_t>(place - 1)]);
     if (!changed) {
         // Nothing to write, and so nothing written: the file keeps its bytes, in whatever form
         // another program or an editor left them, and needs no write access.
@@ -300,12 +301,12 @@ SavedTable save_currency_table(const TableReading& shown_from, std::int32_t plac
                            " was overwritten: it may be cut short",
                        "Its whole new content is in " + update.kept_copy(), false});
         }
-        halt_with({std::string(write_check_caption), io_error_text(code), update.failed_path(),
-                   false});
+        halt_with(
+            {std::string(write_check_caption), io_error_text(code), update.failed_path(), false});
     }
     halt_with({std::string(write_check_caption),
-               "Another program kept changing the file while it was saved: " +
-                   shown_pair(edited) + " was not saved",
+               "Another program kept changing the file while it was saved: " + shown_pair(edited) +
+                   " was not saved",
                config_file_name, false});
 }
 

@@ -56,8 +56,7 @@ TableAlignment::TableAlignment(const std::vector<CurrencyRecord>& before,
 }
 
 bool TableAlignment::matchable(std::size_t i, std::size_t j) const {
-    return equal(i, j) &&
-           forward(i, j) + 1 + backward(i + 1, j + 1) == forward(before_, after_);
+    return equal(i, j) && forward(i, j) + 1 + backward(i + 1, j + 1) == forward(before_, after_);
 }
 
 bool TableAlignment::may_skip_before(std::size_t i) const {

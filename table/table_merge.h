@@ -54,8 +54,8 @@ class TableAlignment {
     std::size_t before_;
     std::size_t after_;
     std::vector<char> equal_;
-    std::vector<int> forward_;   // longest alignment of the first i and first j records
-    std::vector<int> backward_;  // of the records from i and from j on
+    std::vector<int> forward_;           // longest alignment of the first i and first j records
+    std::vector<int> backward_;          // of the records from i and from j on
     std::vector<int> copies_before_;     // how many records of the earlier reading are like i
     std::vector<long> only_copy_after_;  // where the later one has the only record like i, or -1
 };

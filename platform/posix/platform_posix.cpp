@@ -475,7 +475,6 @@ void ReplacementFile::discard() {
     }
 }
 
-
 // ---------------------------------------------------------------- FileUpdate
 
 namespace {
@@ -507,9 +506,8 @@ int digest_of(int fd, std::uint64_t& size, std::array<std::uint8_t, 32>& digest)
     size = 0;
     char buffer[65536];
     for (;;) {
-        const auto count = retry([&] {
-            return ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(size));
-        });
+        const auto count =
+            retry([&] { return ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(size)); });
         if (count < 0) {
             return errno;
         }
@@ -623,8 +621,12 @@ void FileUpdate::forget_copy() {
         copy_handle_ = -1;
     }
     if (!copy_.empty()) {
-        ::unlink(copy_.c_str());
+        ::unlinkat(fd_of(copy_directory_), copy_.c_str(), 0);
         copy_.clear();
+    }
+    if (copy_directory_ >= 0) {
+        close_fd(fd_of(copy_directory_));
+        copy_directory_ = -1;
     }
 }
 
@@ -667,8 +669,8 @@ int FileUpdate::open(const std::string& path) {
 }
 
 std::ptrdiff_t FileUpdate::read(char* buffer, std::size_t size) {
-    const auto count = retry(
-        [&] { return ::pread(fd_of(handle_), buffer, size, static_cast<off_t>(position_)); });
+    const auto count =
+        retry([&] { return ::pread(fd_of(handle_), buffer, size, static_cast<off_t>(position_)); });
     if (count < 0) {
         error_ = errno;
         return -1;
@@ -705,8 +707,8 @@ int FileUpdate::write(std::string_view content) {
     };
     // The file itself, opened for writing without truncating it: this is where a read-only,
     // immutable or read-only-mounted file is refused, before anything is written.
-    const int out =
-        retry([&] { return ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    const int out = retry(
+        [&] { return ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (out < 0) {
         return fail(errno);
     }
@@ -726,21 +728,30 @@ int FileUpdate::write(std::string_view content) {
 
     // The copy of the new content: beside the file, where it can take the file's place; in the
     // temporary directory where the file's directory takes none, only to be safe while the
-    // file is overwritten.
+    // file is overwritten. Each is made through its directory held open: the save stays in
+    // one directory even if that is moved meanwhile, and a long file name never becomes a
+    // path too long for the system.
     const std::string directory = directory_part(target_);
     const std::string name = name_part(target_);
-    int first_refusal = 0;
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string elsewhere = temporary != nullptr && *temporary == '/' ? temporary : "/tmp";
+    int refusal = 0;
     for (const bool beside : {true, false}) {
-        const char* temporary = std::getenv("TMPDIR");
-        const std::string where =
-            beside ? directory : (temporary != nullptr && *temporary == '/' ? temporary : "/tmp");
+        const std::string where = beside ? directory : elsewhere;
+        const int dir =
+            retry([&] { return ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); });
+        if (dir < 0) {
+            refusal = refusal != 0 ? refusal : errno;
+            break;
+        }
+        copy_directory_ = dir;
+        const std::string prefix = beside ? "" : "quillet-";
         for (int attempt = 1; attempt <= temporary_name_tries; ++attempt) {
-            const std::string candidate =
-                where + "/" + (beside ? "" : "quillet-") + temporary_name_for(name);
+            const std::string candidate = prefix + temporary_name_for(name);
             const int fd = retry([&] {
                 return checked(SystemCall::create_temporary, [&] {
-                    return ::open(candidate.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+                    return ::openat(dir, candidate.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
                 });
             });
             if (fd >= 0) {
@@ -749,25 +760,28 @@ int FileUpdate::write(std::string_view content) {
                 copy_beside_ = beside;
                 break;
             }
+            // A file of that name is someone else's: it is left alone and another name tried.
             const int code = errno;
             if (code != EEXIST) {
-                if (first_refusal == 0) {
-                    first_refusal = code;
-                }
+                refusal = refusal != 0 ? refusal : code;
                 break;
             }
+            refusal = refusal != 0 ? refusal : (attempt == temporary_name_tries ? EEXIST : 0);
         }
         if (!copy_.empty()) {
             break;
         }
-        // Only a directory that may not be written sends the copy elsewhere.
-        if (first_refusal != EACCES && first_refusal != EPERM && first_refusal != EROFS) {
+        close_fd(dir);
+        copy_directory_ = -1;
+        // Only a directory that may not be written sends the copy elsewhere, and only when the
+        // file itself may be written in place.
+        if (!beside || (refusal != EACCES && refusal != EPERM && refusal != EROFS)) {
             break;
         }
     }
     if (copy_.empty()) {
         failed_path_ = shown_directory(directory);
-        return fail(first_refusal != 0 ? first_refusal : EEXIST);
+        return fail(refusal != 0 ? refusal : EEXIST);
     }
     copy_replaces_ = copy_beside_ && file.st_nlink == 1 &&
                      carries_all(fd_of(copy_handle_), fd_of(handle_), file);
@@ -798,15 +812,16 @@ int FileUpdate::write(std::string_view content) {
     }
 
     if (copy_replaces_) {
-        if (checked(SystemCall::rename, [&] { return ::rename(copy_.c_str(), target_.c_str()); }) !=
-            0) {
+        const int dir = fd_of(copy_directory_);
+        if (checked(SystemCall::rename,
+                    [&] { return ::renameat(dir, copy_.c_str(), dir, name.c_str()); }) != 0) {
             return fail(errno);
         }
         copy_.clear();
         if (sync_to_disk()) {
             // The rename itself made durable. The content is in place by now, so a directory
             // that cannot be synced does not make the save a failure.
-            const int readable = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            const int readable = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             if (readable >= 0) {
                 retry([&] { return ::fsync(readable); });
                 close_fd(readable);
@@ -818,9 +833,8 @@ int FileUpdate::write(std::string_view content) {
 
     // In place: the file keeps all it is; the whole new content is safe in the copy meanwhile.
     int code = write_all(out, content, SystemCall::overwrite, true);
-    if (code == 0 && retry([&] {
-            return ::ftruncate(out, static_cast<off_t>(content.size()));
-        }) != 0) {
+    if (code == 0 &&
+        retry([&] { return ::ftruncate(out, static_cast<off_t>(content.size())); }) != 0) {
         code = errno;
     }
     if (code == 0 && sync_to_disk() &&
@@ -828,7 +842,7 @@ int FileUpdate::write(std::string_view content) {
         code = errno;
     }
     if (code != 0) {
-        kept_copy_ = copy_.front() == '/' ? copy_ : shown_directory(directory) + "/" + name_part(copy_);
+        kept_copy_ = shown_directory(copy_beside_ ? directory : elsewhere) + "/" + copy_;
         copy_.clear();  // left for the user: the file itself may now be half written
         return fail(code);
     }

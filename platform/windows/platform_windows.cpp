@@ -550,7 +550,6 @@ void ReplacementFile::discard() {
     }
 }
 
-
 // ---------------------------------------------------------------- FileUpdate
 
 namespace {
@@ -763,9 +762,9 @@ int FileUpdate::write(std::string_view content) {
         wchar_t folder[MAX_PATH + 1];
         const DWORD length = ::GetTempPathW(MAX_PATH + 1, folder);
         if (code == ERROR_ACCESS_DENIED && may_write_ && length > 0 && length <= MAX_PATH) {
-            const std::string elsewhere =
-                temporary_name_for(to_utf8({folder, length}) + "quillet-" +
-                                   to_utf8(to_utf16(target_).substr(name_start(to_utf16(target_)))));
+            const std::string elsewhere = temporary_name_for(
+                to_utf8({folder, length}) + "quillet-" +
+                to_utf8(to_utf16(target_).substr(name_start(to_utf16(target_)))));
             const HANDLE kept = checked(SystemCall::create_temporary, INVALID_HANDLE_VALUE, [&] {
                 return ::CreateFileW(to_utf16(elsewhere).c_str(), GENERIC_WRITE, 0, nullptr,
                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);

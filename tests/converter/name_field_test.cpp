@@ -57,8 +57,10 @@ constexpr Case cases[] = {
      0, true},
     {"a mark that composes with nothing is left out", u"x\u0301y", 3, u"xy", 2, true},
     {"a singleton composes to its letter", u"\u212B", 1, u"\u00C5", 1, false},
-    {"line ends and byte 26 show as the blanks they are saved as", u"a\r\nb\x1A" u"c\n", 5,
-     u"a  b c ", 5, false},
+    {"line ends and byte 26 show as the blanks they are saved as",
+     u"a\r\nb\x1A"
+     u"c\n",
+     5, u"a  b c ", 5, false},
     {"a character beyond the BMP goes with both halves", u"a\U0001F4B6b", 3, u"ab", 1, true},
     {"an unpaired surrogate is left out",
      u"a\xD800"

@@ -233,7 +233,8 @@ class WhatTheUserSees(QuilletTestCase):
         self.shot("list-text")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), three_pairs_saved())
+        # Nothing edited, nothing written.
+        self.assertEqual(table.read_bytes(), THREE_PAIRS)
         self.assert_windows_seen([MAIN_TITLE])
 
 

@@ -1,10 +1,11 @@
 """Real faults while the table is saved: whatever goes wrong, the old table stays whole.
 
-A save writes a new copy beside the table and renames it over the table only when the copy is
-complete and on disk. Every fault here strikes somewhere on that path, and each is held to the
-same promise: the right dialog, exit code 3, the table's bytes exactly as they were, and no
-half-written copy left beside it. Two saves that must not fail are here as well: through a
-symbolic link, and after a write that a signal interrupted.
+A save of an edit writes a new copy beside the table and renames it over the table only when
+the copy is complete and on disk. Every fault here strikes somewhere on that path, and each is
+held to the same promise: the right dialog, exit code 3, the table's bytes exactly as they
+were, and no half-written copy left beside it. Saves that must not fail are here as well:
+through a symbolic link, after a write that a signal interrupted, and in place where the
+table's directory takes no new file.
 """
 
 import contextlib
@@ -19,7 +20,7 @@ import sys
 import unittest
 from pathlib import Path
 
-from quillet_e2e import (ACTION_TIMEOUT, LEFT_NAME, LIST_TEXT, MAIN_TITLE, OPEN_FAILURE,
+from quillet_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_NAME, LIST_TEXT, MAIN_TITLE, OPEN_FAILURE,
                          QuilletTestCase, record, wait_until)
 
 WRITE_FAILURE = "  Check while file write procedure"
@@ -27,16 +28,19 @@ WRITE_FAILURE = "  Check while file write procedure"
 TABLE = record("Euro zone", "EUR", "USD", "2") + record("Britain", "GBP", "JPY", "150")
 
 # 100 records of the longest names a record may have. Like TABLE, its saved form (factors in
-# 23 characters) is longer than the original, so a save that slipped through would show in
-# the bytes even where nothing was edited.
+# 23 characters) is longer than the original.
 LONG_TABLE = b"".join(record(f"{n:03d}" + "p" * 247, f"{n:03d}" + "l" * 247,
                              f"{n:03d}" + "r" * 247, "1.5") for n in range(1, 101))
 
 
-def saved_table(left_name="EUR"):
-    """TABLE as the program writes it back, with the first pair's left name."""
-    return (record("Euro zone", left_name, "USD", " 2.00000000000000E+0000") +
+def saved_table(left_name="EUR", factor=" 2.00000000000000E+0000"):
+    """TABLE as the program writes it back, with the first pair's left name and factor."""
+    return (record("Euro zone", left_name, "USD", factor) +
             record("Britain", "GBP", "JPY", " 1.50000000000000E+0002"))
+
+
+# TABLE saved after the edit that FaultTestCase.save makes first.
+EDITED = saved_table(factor=" 2.50000000000000E+0000")
 
 
 def run_root_tool(*command):
@@ -52,7 +56,12 @@ def needs_root(test, what):
 class FaultTestCase(QuilletTestCase):
     """Saves the way a person sets them off, and the checks every fault shares."""
 
-    def save(self, window, action):
+    def save(self, window, action, edit=True):
+        """Sets a save off. Only an edit is written: unless told otherwise, the first pair's
+        factor becomes 2.5 first (a name left is an edit of its own)."""
+        if edit and action != "leave name":
+            self.click_field(window, FACTOR)
+            self.replace_text("2,5")
         if action == "pick":
             self.click_field(window, LIST_TEXT)
             self.x.key("Down")
@@ -192,22 +201,30 @@ class UnwritableTable(FaultTestCase):
         self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE] * 2)
 
     def test_immutable_directory_with_a_writable_table(self):
-        # The table may be written, but no new file may be made beside it: browsing works,
-        # an edit is refused with the table whole.
+        # The table may be written, but no new file may be made beside it: browsing works, and
+        # an edit is written in place, its whole content safe in a copy in the temporary
+        # directory meanwhile, which goes once the table holds it.
         needs_root(self, "only root may make a directory immutable")
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(saved_table())
+        inode = table.stat().st_ino
+        temporary = self.work / "tmp"
+        temporary.mkdir()
         self.addCleanup(run_root_tool, "chattr", "-i", str(self.start_dir))
         code, text = run_root_tool("chattr", "+i", str(self.start_dir))
         if code != 0:
             self.skipTest(f"this file system keeps no immutable flag: {text}")
-        program, window = self.start_main_window()
-        self.save(window, "pick")
+        program, window = self.start_main_window(env={"TMPDIR": str(temporary)})
+        self.save(window, "pick", edit=False)
         self.assertEqual(self.read_field(window, LEFT_NAME), "GBP")
         self.save(window, "leave name")
-        self.assert_refused(program, WRITE_FAILURE, "immutable-directory")
-        self.assert_table_whole(table, saved_table())
-        self.assert_windows_seen([MAIN_TITLE, WRITE_FAILURE])
+        wait_until(lambda: table.read_bytes() == saved_table().replace(b"GBP", b"ECU"),
+                   ACTION_TIMEOUT, "the save in place")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.stat().st_ino, inode, "the same file")
+        self.assertEqual(os.listdir(temporary), [], "the copy gone")
+        self.assert_windows_seen([MAIN_TITLE])
 
     def test_read_only_mount(self):
         needs_root(self, "the test makes a read-only bind mount")
@@ -320,7 +337,7 @@ class LinkedTable(FaultTestCase):
                 self.save(window, "leave name")
                 wait_until(lambda: real.read_bytes() == saved_table("ECU"), ACTION_TIMEOUT,
                            "the save through the link")
-                self.save(window, "alt+x")
+                self.save(window, "alt+x", edit=False)
                 self.assert_exit(program, 0)
 
                 self.assertEqual(os.readlink(table), link, "the link itself")
@@ -447,7 +464,8 @@ class InjectedFailures(TracedTestCase):
         cases = [
             # (calls failed, error, path followed, strace's when=, what the failed call
             #  shows in strace's log, how the save is set off)
-            ("openat", "EACCES", "table", "2", r'openat\(.*quillet\.cfg>?", O_WRONLY', "pick"),
+            # (With Alt+X: a pick would read the table once more first, to fill the list anew.)
+            ("openat", "EACCES", "table", "2", r'openat\(.*quillet\.cfg>?", O_WRONLY', "alt+x"),
             ("openat", "ENOSPC", "directory", "2",
              rf'openat\(\d+<.*>, "{COPY}", O_WRONLY\|O_CREAT\|O_EXCL', "alt+x"),
             ("fsync", "EIO", None, "1", rf"fsync\(\d+<.*/{COPY}>\)", "pick"),
@@ -479,7 +497,7 @@ class InjectedFailures(TracedTestCase):
                 table, program, window, strace = self.start_traced(
                     TABLE, calls, f"{calls}:error=EINTR:when={when}", follow)
                 self.save(window, "pick")
-                wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT,
+                wait_until(lambda: table.read_bytes() == EDITED, ACTION_TIMEOUT,
                            "the save after the interrupted call")
                 injected = strace.injected()
                 self.assertEqual(len(injected), 1, f"calls failed: {injected}")
@@ -487,7 +505,7 @@ class InjectedFailures(TracedTestCase):
                 self.assertIn(" = -1 EINTR ", injected[0])
                 self.x.key("alt+x")
                 self.assert_exit(program, 0)
-                self.assert_table_whole(table, saved_table())
+                self.assert_table_whole(table, EDITED)
         self.assert_windows_seen([MAIN_TITLE] * len(cases))
 
 
@@ -505,10 +523,10 @@ class TemporaryNameClash(FaultTestCase):
         for path in theirs:
             path.write_bytes(b"someone else's\r\n")
         self.save(window, "pick")
-        wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT, "the save")
+        wait_until(lambda: table.read_bytes() == EDITED, ACTION_TIMEOUT, "the save")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assert_table_whole(table, saved_table(), others=[path.name for path in theirs])
+        self.assert_table_whole(table, EDITED, others=[path.name for path in theirs])
         for path in theirs:
             self.assertEqual(path.read_bytes(), b"someone else's\r\n")
         self.assert_windows_seen([MAIN_TITLE])
@@ -527,7 +545,7 @@ class TemporaryNameClash(FaultTestCase):
                     "directory")
                 self.save(window, "pick")
                 if succeeds:
-                    wait_until(lambda: table.read_bytes() == saved_table(), ACTION_TIMEOUT,
+                    wait_until(lambda: table.read_bytes() == EDITED, ACTION_TIMEOUT,
                                "the save after the clash")
                 else:
                     self.x.wait_for_window(WRITE_FAILURE)
@@ -543,7 +561,7 @@ class TemporaryNameClash(FaultTestCase):
                     self.assertEqual(len(created), 2, created)
                     self.x.key("alt+x")
                     self.assert_exit(program, 0)
-                    self.assert_table_whole(table, saved_table())
+                    self.assert_table_whole(table, EDITED)
                 else:
                     self.assertEqual(len(injected), len(created))
                     self.assertTrue(2 <= len(created) <= 100, created)
@@ -555,13 +573,13 @@ class TemporaryNameClash(FaultTestCase):
 
 
 class UnchangedTable(FaultTestCase):
-    """A save that would write the bytes the table already holds writes nothing."""
+    """A save with nothing edited writes nothing."""
 
     def test_pair_switch_without_edits_flushes_nothing(self):
         require_tracing(self)
         calls = "fsync,fdatasync,sync,syncfs,rename,renameat,renameat2"
         table, program, window, strace = self.start_traced(saved_table(), calls)
-        self.save(window, "pick")
+        self.save(window, "pick", edit=False)
         self.assertEqual(self.read_field(window, LEFT_NAME), "GBP")
         # Detached before the program ends, which a sanitizer build cannot do while traced.
         self.assertEqual(strace.calls(), [], "flushes and renames")
@@ -584,8 +602,10 @@ class UnchangedTable(FaultTestCase):
     def test_table_that_may_only_be_read_can_be_browsed(self):
         # Root writes whatever the permission bits say, so for root the table lies on a
         # read-only bind mount; anyone else gets read-only bits on the table and directory.
+        # Written by hand (LF line ends, short factors), it stays as it is.
         table = self.start_dir / "quillet.cfg"
-        table.write_bytes(saved_table())
+        by_hand = TABLE.replace(b"\r\n", b"\n")
+        table.write_bytes(by_hand)
         start = str(self.start_dir)
         if os.geteuid() == 0:
             protection = self.mounted("--bind", start, start)
@@ -601,9 +621,9 @@ class UnchangedTable(FaultTestCase):
                 self.addCleanup(os.chmod, self.start_dir, 0o755)
             program, window = self.start_main_window()
             for action in ("pick", "close"):
-                self.save(window, action)
+                self.save(window, action, edit=False)
             self.assert_exit(program, 0)
-            self.assertEqual(table.read_bytes(), saved_table())
+            self.assertEqual(table.read_bytes(), by_hand)
         self.assert_windows_seen([MAIN_TITLE])
 
 

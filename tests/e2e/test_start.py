@@ -48,10 +48,15 @@ class FirstStart(QuilletTestCase):
         self.assertEqual(self.read_field(window, LEFT_NAME), " ??")
         self.assertTrue(program.running())
 
+        # A factor for the last pair: the save writes it, and the table in its own form.
+        self.click_field(window, FACTOR)
+        self.replace_text("2")
         self.shot("before-alt-x")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)  # 392 bytes
+        self.assertEqual(table.read_bytes(),
+                         PLACEHOLDER_SAVED * 7 +
+                         record("------------", " ??", " ??", " 2.00000000000000E+0000"))
         self.assertEqual(sorted(os.listdir(self.start_dir)), ["quillet.cfg"])
         self.assert_windows_seen([MAIN_TITLE])
 
@@ -111,9 +116,10 @@ class TableSize(QuilletTestCase):
         self.assertEqual(self.read_field(window, LEFT_NAME), "L100")
         self.assertEqual(self.read_field(window, RIGHT_NAME), "R100")
         self.shot("last-pair")
+        # Nothing edited, nothing written: the table stays as it was typed.
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), saved_numbered_table(100))
+        self.assertEqual(table.read_bytes(), numbered_table(100))
         self.assert_windows_seen([MAIN_TITLE])
 
 
@@ -144,10 +150,13 @@ class HugeTable(QuilletTestCase):
         # The start reads the line three times over; none of it may stay in memory.
         self.assertLess(huge_peak - small_peak, 16 * 1024, "peak memory grew with the line")
         self.assertEqual(self.read_field(window, LEFT_NAME), "Left")
+        # An edit, so that the save reads the line again, and writes what it keeps of it.
+        self.click_field(window, FACTOR)
+        self.replace_text("2.5")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
         self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
-                         b"x" * 250 + b"\r\nLeft\r\nRight\r\n 1.50000000000000E+0000\r\n")
+                         b"x" * 250 + b"\r\nLeft\r\nRight\r\n 2.50000000000000E+0000\r\n")
 
     def test_million_records_refused_at_once(self):
         table = self.start_dir / "quillet.cfg"
@@ -216,7 +225,8 @@ class TableArgument(QuilletTestCase):
                 else:
                     self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
                     self.assertEqual(self.read_field(window, LEFT_NAME), " ??")
-                    expected = PLACEHOLDER_SAVED * 8
+                    # Made, and then left alone: nothing more is written.
+                    expected = PLACEHOLDER * 8
                 self.shot(label)
                 self.x.close_window(window)
                 self.assert_exit(program, 0)

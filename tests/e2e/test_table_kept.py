@@ -9,9 +9,9 @@ import re
 import shutil
 import unittest
 
-from quillet_e2e import (FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_SIZE, MAIN_TITLE,
-                         OPEN_FAILURE, PLACEHOLDER, RIGHT_AMOUNT, START_TIMEOUT, QuilletTestCase,
-                         crlf, record)
+from quillet_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_SIZE,
+                         MAIN_TITLE, OPEN_FAILURE, PLACEHOLDER, RIGHT_AMOUNT, RIGHT_NAME,
+                         START_TIMEOUT, QuilletTestCase, crlf, record, wait_until)
 from test_start import numbered_table, saved_numbered_table
 
 READ_FAILURE = "  Check while file read procedure"
@@ -58,10 +58,14 @@ class TablesThatCannotBeTakenAsTheyStand(QuilletTestCase):
     def test_text_after_the_factor_keeps_its_reading(self):
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(record("-", "DEM", "EUR", "1.95583 DEM per EUR"))
-        program, _ = self.start_main_window()
+        program, window = self.start_main_window()
+        # A name edited: the save writes the pair, its factor as it was read.
+        self.click_field(window, RIGHT_NAME)
+        self.replace_text("Euro")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), record("-", "DEM", "EUR", " 1.95583000000000E+0000"))
+        self.assertEqual(table.read_bytes(),
+                         record("-", "DEM", "Euro", " 1.95583000000000E+0000"))
 
 
 DEM_EUR = record("------------", "DEM", "EUR", "0.511291881196218")
@@ -84,12 +88,15 @@ class TableChangedByAnotherProgram(QuilletTestCase):
     def test_pair_added_meanwhile_is_kept(self):
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(numbered_table(3))
-        program, _ = self.start_main_window()
+        program, window = self.start_main_window()
+        self.click_field(window, FACTOR)
+        self.replace_text("5")
         with table.open("ab") as appending:
             appending.write(record("pair 4", "L4", "R4", "4"))
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), saved_numbered_table(4))
+        self.assertEqual(table.read_bytes(), saved_numbered_table(4).replace(
+            b"L1\r\nR1\r\n 1.00000000000000E+0000", b"L1\r\nR1\r\n 5.00000000000000E+0000"))
 
     def test_edit_of_the_pair_on_show_is_kept_when_nothing_was_typed(self):
         table = self.start_dir / "quillet.cfg"
@@ -99,8 +106,8 @@ class TableChangedByAnotherProgram(QuilletTestCase):
         table.write_bytes(record("------------", "DEM", "EUR", "0.6") + OTHERS)
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(),
-                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
+        # Nothing typed, nothing written: the table as the other program left it.
+        self.assertEqual(table.read_bytes(), record("------------", "DEM", "EUR", "0.6") + OTHERS)
 
     def test_pair_inserted_or_removed_before_the_one_on_show(self):
         table = self.start_dir / "quillet.cfg"
@@ -112,8 +119,8 @@ class TableChangedByAnotherProgram(QuilletTestCase):
              saved("A", "B", " 1.00000000000000E+0000") +
              saved("NEW", "ONE", " 4.00000000000000E+0000") +
              saved("DEM", "EUR", " 7.50000000000000E-0001") + OTHERS_SAVED),
-            ("removed", DEM_EUR + OTHERS, None,
-             saved("DEM", "EUR", " 5.11291881196218E-0001") + OTHERS_SAVED),
+            # Nothing typed: nothing written.
+            ("removed", DEM_EUR + OTHERS, None, DEM_EUR + OTHERS),
         ]
         for label, now, factor, expected in cases:
             with self.subTest(label):
@@ -199,11 +206,37 @@ class TwoWindows(QuilletTestCase):
         self.assertEqual(table.read_bytes(),
                          saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
 
-    def test_same_pair_edited_in_both_is_refused_in_the_second_to_save(self):
+    def test_window_that_left_the_pair_alone_shows_what_the_other_saved(self):
         table, first, first_window = self.second_window_saves_a_factor(close_box=True)
-        saved_by_second = table.read_bytes()
+        # Told of the change by the system, the first window shows the table's version of the
+        # pair it left alone; an edit there is of that version, and is saved.
+        wait_until(lambda: self.read_field(first_window, FACTOR) == "0.60000", ACTION_TIMEOUT,
+                   "the first window to show the factor the second saved")
+        self.replace_text("0,7")
+        self.x.key("alt+x")
+        self.assert_exit(first, 0)
+        self.assertEqual(table.read_bytes(),
+                         saved("DEM", "EUR", " 7.00000000000000E-0001") + OTHERS_SAVED)
+
+    def test_same_pair_edited_in_both_is_refused_in_the_second_to_save(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(DEM_EUR + OTHERS)
+        first, first_window = self.start_main_window(str(table))
         self.click_field(first_window, FACTOR)
         self.replace_text("0,7")
+        second = self.start(str(table))
+        second_window = self.x.wait_for_window(MAIN_TITLE, MAIN_SIZE, other_than=first_window,
+                                               timeout=START_TIMEOUT)
+        self.watcher.wait_noted(second_window, second.process.pid)
+        self.click_field(second_window, FACTOR)
+        self.replace_text("0,6")
+        self.x.key("alt+x")
+        self.assert_exit(second, 0)
+        saved_by_second = table.read_bytes()
+        self.assertEqual(saved_by_second,
+                         saved("DEM", "EUR", " 6.00000000000000E-0001") + OTHERS_SAVED)
+        # The first window's edit stays as typed until its save reports the conflict.
+        self.assertEqual(self.read_field(first_window, FACTOR), "0,7")
         self.x.key("alt+x")
         self.x.wait_for_window(WRITE_FAILURE)
         self.shot("refused")
@@ -218,10 +251,15 @@ class BlankLinesAfterTheLastPair(QuilletTestCase):
         for count in (100, 8):
             with self.subTest(pairs=count):
                 table.write_bytes(numbered_table(count) + crlf("", "  "))
-                program, _ = self.start_main_window()
+                program, window = self.start_main_window()
+                # A factor for pair 1: the save writes the table without the blank lines.
+                self.click_field(window, FACTOR)
+                self.replace_text("7")
                 self.x.key("alt+x")
                 self.assert_exit(program, 0)
-                self.assertEqual(table.read_bytes(), saved_numbered_table(count))
+                self.assertEqual(table.read_bytes(), saved_numbered_table(count).replace(
+                    b"L1\r\nR1\r\n 1.00000000000000E+0000",
+                    b"L1\r\nR1\r\n 7.00000000000000E+0000"))
         self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE])
 
 
@@ -281,8 +319,7 @@ class ProgramFolder(QuilletTestCase):
         program, _ = self.start_main_window(binary=folder / self.binary.name)
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
-                         record("------------", " ??", " ??", " 0.00000000000000E+0000") * 8)
+        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER * 8)
         self.assert_windows_seen([MAIN_TITLE])
 
 

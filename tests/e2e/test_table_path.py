@@ -14,7 +14,7 @@ import unittest
 from pathlib import Path
 
 from quillet_e2e import (ACTION_TIMEOUT, LEFT_NAME, MAIN_TITLE, OPEN_FAILURE, PLACEHOLDER,
-                         PLACEHOLDER_SAVED, RIGHT_NAME, QuilletTestCase, record)
+                         RIGHT_NAME, QuilletTestCase, record)
 
 TABLE = record("Euro zone", "EUR", "USD", "2") + record("Britain", "GBP", "JPY", "150")
 # Another table that the program would take just as well, were it to open the wrong file.
@@ -178,7 +178,7 @@ class CommandLine(QuilletTestCase):
                 self.x.close_window(window)
                 self.assert_exit(program, 0)
                 self.assertEqual(os.listdir(self.start_dir), [name])
-                self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
+                self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
         self.assert_windows_seen([MAIN_TITLE] * len(cases))
 
     def test_empty_first_argument_names_no_table(self):

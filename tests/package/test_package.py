@@ -21,7 +21,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from quillet_e2e import MAIN_TITLE, PLACEHOLDER_SAVED, Program, QuilletTestCase  # noqa: E402
+from quillet_e2e import MAIN_TITLE, PLACEHOLDER, Program, QuilletTestCase  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
 APP_ID = "org.quillet.Quillet"
@@ -214,7 +214,8 @@ class Package(QuilletTestCase):
         self.shot("unpacked")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER_SAVED * 8)
+        # Made, and left alone: nothing more is written.
+        self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER * 8)
         self.assert_windows_seen([MAIN_TITLE])
 
     def test_install_start_and_remove(self):
@@ -241,15 +242,14 @@ class Package(QuilletTestCase):
             self.shot("from-menu")
             self.x.key("alt+x")
             self.assert_exit(program, 0)
-            self.assertEqual((home / "quillet.cfg").read_bytes(), PLACEHOLDER_SAVED * 8)
+            self.assertEqual((home / "quillet.cfg").read_bytes(), PLACEHOLDER * 8)
             self.assertFalse((self.start_dir / "quillet.cfg").exists())
 
             # From a terminal: "quillet" on the PATH, in the current directory.
             program, _ = self.start_main_window(binary=Path(shutil.which("quillet")))
             self.x.key("alt+x")
             self.assert_exit(program, 0)
-            self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
-                             PLACEHOLDER_SAVED * 8)
+            self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER * 8)
         finally:
             run("apt-get", "remove", "-y", "quillet",
                 env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))

@@ -397,8 +397,10 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold_data() {
     QTest::newRow("typed rouble sign")
         << QString::fromUtf8("\u20BD") << false << QString("GBP") << true;
     // Shown at once as the blanks a save writes them as.
-    QTest::newRow("pasted line ends and byte 26")
-        << QString::fromUtf8("A\r\nB\x1A" "C\n") << true << QString("A  B C ") << false;
+    QTest::newRow("pasted line ends and byte 26") << QString::fromUtf8(
+                                                         "A\r\nB\x1A"
+                                                         "C\n")
+                                                  << true << QString("A  B C ") << false;
 }
 
 void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {

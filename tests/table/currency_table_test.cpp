@@ -500,8 +500,8 @@ TEST_F(CurrencyTableTest, SaveWithNothingEditedWritesNothing) {
         {"pair switched, nothing edited", written, 2, false},
         {"no pair on show", written, 0, false},
         {"factor edited", written, 2, true},
-        {"not in the written form", "-\r\nL1\r\nR1\r\n1\r\n-\r\nL2\r\nR2\r\n2\r\n-\r\nL3\r\nR3\r\n3\n",
-         2, false},
+        {"not in the written form",
+         "-\r\nL1\r\nR1\r\n1\r\n-\r\nL2\r\nR2\r\n2\r\n-\r\nL3\r\nR3\r\n3\n", 2, false},
         {"blank lines after the records", written + "\r\n  \r\n", 2, false},
         {"data after a byte 26", written + "\x1A" + "x", 2, false},
     };
