@@ -91,6 +91,11 @@ class FakeWindow : public ConverterWindow {
         return report({.kind = WindowEvent::Kind::key_down, .key = key, .shift = shift});
     }
     bool close() { return report({.kind = WindowEvent::Kind::close}); }
+    // The list about to open (or step with a key); the system telling of a change of the file;
+    // a request to end from outside the window.
+    void open_list() { report({.kind = WindowEvent::Kind::list_opening}); }
+    void file_changed() { report({.kind = WindowEvent::Kind::table_file_changed}); }
+    void end() { report({.kind = WindowEvent::Kind::end}); }
 
     std::map<Control, std::string> fields;
     Control focus = Control::E_left_currency_value;

@@ -672,3 +672,127 @@ TEST(HandlersDeathTest, NothingIsSavedOnTheWayToExitCode3) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// ---------------------------------------------------------------- the table as it is now
+
+const std::string aaa_bbb = record("AAA", "BBB", factor_text(2));
+const std::string ccc_ddd = record("CCC", "DDD", factor_text(3));
+
+TEST(HandlersTest, ListShowsTheTableAsItIsBeforeAPick) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.type(left_amount, "10");
+    // Another program inserts a pair at the top; the list opens.
+    converter.write_table(record("XXX", "YYY", factor_text(5)) + aaa_bbb + ccc_ddd);
+    converter.window.open_list();
+    EXPECT_EQ(converter.window.list,
+              (std::vector<std::string>{" XXX      <--> YYY          ",
+                                        " AAA      <--> BBB          ",
+                                        " CCC      <--> DDD          "}));
+    EXPECT_EQ(record_count, 3);
+    // The pair on show, AAA/BBB, followed to its place.
+    EXPECT_EQ(current_record, 2);
+    converter.window.pick(2);
+    EXPECT_EQ(converter.shown(left_name), "CCC");
+    EXPECT_EQ(converter.shown(right_amount), "    30.000");
+    EXPECT_EQ(current_record, 3);
+}
+
+TEST(HandlersTest, PickOfAPairGoneSinceTheListWasFilledShowsNoOtherPair) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    // Another program removes the last pair, and the list is picked from before it hears.
+    converter.write_table(aaa_bbb);
+    converter.window.pick(1);
+    EXPECT_EQ(converter.shown(left_name), "AAA");
+    EXPECT_EQ(converter.window.list, std::vector<std::string>{" AAA      <--> BBB          "});
+    EXPECT_EQ(converter.window.list_text(), " AAA      <--> BBB          ");
+    EXPECT_EQ(current_record, 1);
+    // The pair on show goes on being edited and saved.
+    converter.window.type(factor_field, "4");
+    converter.window.press(key_x, {.alt = true});
+    EXPECT_EQ(converter.table(), record("AAA", "BBB", factor_text(4)));
+    EXPECT_TRUE(converter.check_dialog.messages.empty());
+}
+
+TEST(HandlersTest, PairChangedElsewhereIsShownWhereTheWindowLeftItAlone) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.type(left_amount, "10");
+    converter.write_table(record("AAA", "BBB", "2.5") + ccc_ddd);
+    converter.window.file_changed();
+    EXPECT_EQ(converter.shown(factor_field), "2.50000");
+    // The left amount stays, converted with the table's factor.
+    EXPECT_EQ(converter.shown(left_amount), "    10.000");
+    EXPECT_EQ(converter.shown(right_amount), "    25.000");
+    // A save then writes nothing of the pair: it is the table's own.
+    converter.window.press(key_x, {.alt = true});
+    EXPECT_EQ(converter.table(), record("AAA", "BBB", "2.5") + ccc_ddd);
+}
+
+TEST(HandlersTest, PairEditedHereStaysAsTypedWhenTheTableChanges) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.type(factor_field, "7");
+    // Another program adds a pair before it: the edit follows the pair.
+    const std::string added = record("XXX", "YYY", factor_text(5));
+    converter.write_table(added + aaa_bbb + ccc_ddd);
+    converter.window.file_changed();
+    EXPECT_EQ(converter.shown(factor_field), "7");
+    EXPECT_EQ(current_record, 2);
+    converter.window.press(key_x, {.alt = true});
+    EXPECT_EQ(converter.table(), added + record("AAA", "BBB", factor_text(7)) + ccc_ddd);
+}
+
+TEST(HandlersDeathTest, PairEditedInBothStaysAsTypedUntilTheSaveRefusesIt) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.type(factor_field, "7");
+    const std::string theirs = record("AAA", "BBB", "2.5") + ccc_ddd;
+    converter.write_table(theirs);
+    converter.window.file_changed();
+    EXPECT_EQ(converter.shown(factor_field), "7");
+    EXPECT_EQ(conversie_factor, 7.0);
+    EXPECT_EXIT(
+        {
+            set_check_presenter([](const CheckMessage& message) {
+                std::fprintf(stderr, "%s\n", message.message.c_str());
+            });
+            converter.window.press(key_x, {.alt = true});
+        },
+        testing::ExitedWithCode(3),
+        "Pair 1 \\(AAA <--> BBB, factor 2\\) has changed in the file since it was shown: "
+        "AAA <--> BBB, factor 7 was not saved");
+    EXPECT_EQ(converter.table(), theirs);
+}
+
+TEST(HandlersTest, EndFromOutsideSavesAsClosingDoes) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.type(factor_field, "7");
+    converter.window.end();
+    EXPECT_TRUE(converter.form->ending());
+    EXPECT_EQ(converter.window.quits, 1);
+    EXPECT_EQ(converter.table(), record("AAA", "BBB", factor_text(7)) + ccc_ddd);
+
+    // Without a window to show a box in (the display is gone): saved all the same.
+    Converter without_display(aaa_bbb);
+    without_display.window.type(factor_field, "9");
+    EXPECT_TRUE(save_before_ending());
+    EXPECT_EQ(without_display.table(), record("AAA", "BBB", factor_text(9)));
+}
+
+TEST(HandlersDeathTest, EndFromOutsideThatCannotSaveEndsWithCode3) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.type(factor_field, "7");
+    const std::string broken = aaa_bbb + record("CCC", "DDD", "abc");
+    converter.write_table(broken);
+    EXPECT_EXIT(
+        {
+            set_error_presenter(
+                [](const ErrorReport& report) { std::fprintf(stderr, "%s\n", report.text.c_str()); });
+            converter.window.end();
+        },
+        testing::ExitedWithCode(3), "Factor \"abc\" of record 2 is not a number");
+    EXPECT_EQ(converter.table(), broken);
+}
+
+}  // namespace
+}  // namespace quillet

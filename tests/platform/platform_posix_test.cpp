@@ -1,10 +1,13 @@
 #include "platform/platform.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system_calls.h"
 #include "test_support.h"
 
 namespace quillet::platform {
@@ -150,6 +154,144 @@ TEST(PosixFileTypeTest, OnlyRegularFilesAreOpenedOrReplaced) {
                   std::distance(std::filesystem::directory_iterator(dir.path()), {})),
               2 * special.size())
         << "nothing but the files and their links";
+}
+
+// ---------------------------------------------------------------- FileUpdate
+
+struct stat stat_of(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+// Opens the file for an update and writes content: 0 or the error code.
+int update(FileUpdate& file, const std::string& path, std::string_view content) {
+    const int opened = file.open(path);
+    return opened != 0 ? opened : file.write(content);
+}
+
+TEST(PosixFileUpdateTest, ReplacesTheFileKeepingItsPermissionsAndAttributes) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old");
+    ASSERT_EQ(::chmod(table.c_str(), 0640), 0);
+    const bool attributes = ::setxattr(table.c_str(), "user.origin", "shop", 4, 0) == 0;
+    const ino_t before = stat_of(table).st_ino;
+    FileUpdate file;
+    ASSERT_EQ(update(file, table, "new"), 0);
+    EXPECT_EQ(read_file(table), "new");
+    EXPECT_NE(stat_of(table).st_ino, before) << "replaced, by a copy made whole first";
+    EXPECT_EQ(stat_of(table).st_mode & 07777, 0640u);
+    if (attributes) {
+        char value[8] = {};
+        EXPECT_EQ(::getxattr(table.c_str(), "user.origin", value, sizeof value), 4);
+        EXPECT_STREQ(value, "shop");
+    }
+    EXPECT_EQ(test::files_in(dir), 1u);
+}
+
+TEST(PosixFileUpdateTest, FileWithOtherNamesIsWrittenInPlace) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old content");
+    ASSERT_EQ(::link(table.c_str(), dir.path("other name").c_str()), 0);
+    const ino_t before = stat_of(table).st_ino;
+    FileUpdate file;
+    ASSERT_EQ(update(file, table, "new"), 0);
+    EXPECT_EQ(read_file(table), "new");
+    EXPECT_EQ(read_file(dir.path("other name")), "new");
+    EXPECT_EQ(stat_of(table).st_ino, before);
+    EXPECT_EQ(stat_of(table).st_nlink, 2u);
+    EXPECT_EQ(test::files_in(dir), 2u);
+}
+
+TEST(PosixFileUpdateTest, FailureWhileWritingInPlaceLeavesTheWholeContentInTheCopy) {
+    TempDir dir;
+    const std::string table = dir.write("t", "old content");
+    ASSERT_EQ(::link(table.c_str(), dir.path("other name").c_str()), 0);
+    const auto previous = set_failure_injector(
+        [](SystemCall call) { return call == SystemCall::overwrite ? EIO : 0; });
+    FileUpdate file;
+    EXPECT_EQ(update(file, table, "new content"), EIO);
+    set_failure_injector(previous);
+    EXPECT_FALSE(file.changed_meanwhile());
+    ASSERT_FALSE(file.kept_copy().empty());
+    EXPECT_EQ(std::filesystem::path(file.kept_copy()).parent_path(),
+              std::filesystem::canonical(dir.path()));
+    EXPECT_EQ(read_file(file.kept_copy()), "new content");
+    EXPECT_EQ(test::files_in(dir), 3u) << "the table, its other name and the copy";
+}
+
+TEST(PosixFileUpdateTest, WriteOfAnotherProgramSinceTheOpenIsNeverOverwritten) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        void (*meanwhile)(const TempDir&);
+    };
+    const Case cases[] = {
+        {"written in place, as long as before",
+         [](const TempDir& d) { d.write("t", "OLD"); }},
+        {"replaced by another file", [](const TempDir& d) {
+             d.write("u", "old");
+             std::filesystem::rename(d.path("u"), d.path("t"));
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = dir.write("t", "old");
+        FileUpdate file;
+        ASSERT_EQ(file.open(table), 0);
+        c.meanwhile(dir);
+        EXPECT_NE(file.write("new"), 0);
+        EXPECT_TRUE(file.changed_meanwhile());
+        EXPECT_NE(read_file(table), "new");
+        EXPECT_EQ(test::files_in(dir), 1u);
+    }
+}
+
+// Runs `step` in a child process as another user (4321) who is a member of group 1234 only,
+// as a colleague of the table's owner in a shared folder; its exit status.
+template <typename Step>
+int as_another_user(Step step) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const gid_t groups[] = {1234};
+        if (::setgroups(1, groups) != 0 || ::setgid(4321) != 0 || ::setuid(4321) != 0) {
+            ::_exit(100);
+        }
+        ::_exit(step());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST(PosixFileUpdateTest, SaveByAnotherMemberOfTheGroupKeepsOwnerAndGroupInPlace) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file another owner and act as another user";
+    }
+    // The folder belongs to the owner, and the saver may not write in it: the copy goes to
+    // a temporary folder of the saver's.
+    TempDir dir;
+    std::filesystem::create_directory(dir.path("shared"));
+    const std::string table = dir.write("shared/t", "old content");
+    ASSERT_EQ(::chown(table.c_str(), 1234, 1234), 0);
+    ASSERT_EQ(::chmod(table.c_str(), 0660), 0);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    std::filesystem::create_directory(dir.path("tmp"));
+    ASSERT_EQ(::chmod(dir.path("tmp").c_str(), 01777), 0);
+    ::setenv("TMPDIR", dir.path("tmp").c_str(), 1);
+    const ino_t before = stat_of(table).st_ino;
+    const int status = as_another_user([&] {
+        FileUpdate file;
+        return update(file, table, "new");
+    });
+    ::unsetenv("TMPDIR");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(read_file(table), "new");
+    const struct stat after = stat_of(table);
+    EXPECT_EQ(after.st_ino, before);
+    EXPECT_EQ(after.st_uid, 1234u);
+    EXPECT_EQ(after.st_gid, 1234u);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path("tmp")));
 }
 
 }  // namespace

@@ -415,17 +415,30 @@ TEST_F(CurrencyTableTest, ACopyOfThePairIsNeverTakenForIt) {
                 "has changed in the file since it was shown");
     EXPECT_EQ(table(), after_first);
 
-    // Pair 2 of the same table edited while another program changed pair 1: pair 2 is kept by
-    // every alignment, so the edit goes there and pair 1 keeps the other program's change.
+    // Nor is the second copy when the first changed: which of the two the other program
+    // changed cannot be told either.
     use_table(eur_usd + eur_usd + gbp_jpy);
     const TableReading again = read_currency_table();
-    use_table(test::record("EUR", "USD", "1.25") + eur_usd + gbp_jpy);
-    conversie_factor = 1.3;
-    const SavedTable saved = save_currency_table(again, 2);
-    EXPECT_EQ(saved.place, 2);
-    EXPECT_EQ(table(), test::record("EUR", "USD", factor_text(1.25)) +
-                           test::record("EUR", "USD", factor_text(1.3)) +
-                           test::record("GBP", "JPY", factor_text(180)));
+    const std::string theirs = test::record("EUR", "USD", "1.25") + eur_usd + gbp_jpy;
+    use_table(theirs);
+    EXPECT_EXIT(save_currency_table(again, 2), testing::ExitedWithCode(3),
+                "has changed in the file since it was shown");
+    EXPECT_EQ(table(), theirs);
+
+    // The table under Wine: pair 1 changed by another program, the same pair typed
+    // here; pair 3, alike, is never shown and is not written over.
+    const std::string dem_eur = test::record("DEM", "EUR", "0.5");
+    const std::string usd_jpy = test::record("USD", "JPY", "150");
+    use_table(dem_eur + usd_jpy + dem_eur);
+    const TableReading shown_dem = read_currency_table();
+    const std::string changed_elsewhere = test::record("DEM", "EUR", "0.7") + usd_jpy + dem_eur;
+    use_table(changed_elsewhere);
+    left_currency_text = "DEM";
+    right_currency_text = "EUR";
+    conversie_factor = 0.6;
+    EXPECT_EXIT(save_currency_table(shown_dem, 1), testing::ExitedWithCode(3),
+                "has changed in the file since it was shown");
+    EXPECT_EQ(table(), changed_elsewhere);
 }
 
 TEST_F(CurrencyTableTest, WriteOfAnotherProgramDuringTheSaveIsMergedNotOverwritten) {
