@@ -44,14 +44,22 @@ void show_current_record(TForm1& form) {
 
 }  // namespace
 
-void fill_currency_list(TForm1& form, const TableReading& table) {
+namespace {
+
+std::vector<std::string> list_lines(const TableReading& table) {
     std::vector<std::string> lines;
     lines.reserve(table.records.size());
     for (const CurrencyRecord& record : table.records) {
         lines.push_back(currency_list_line(record.left_name, record.right_name));
     }
+    return lines;
+}
+
+}  // namespace
+
+void fill_currency_list(TForm1& form, const TableReading& table) {
     ConverterWindow& window = form.window();
-    window.set_list_entries(lines);
+    window.set_list_entries(list_lines(table));
     form.set_listed(table);
     if (!table.records.empty()) {
         const CurrencyRecord& last = table.records.back();
@@ -69,18 +77,19 @@ void fill_currency_list(TForm1& form, const TableReading& table) {
 void refill_currency_list(TForm1& form, const TableReading& table) {
     ConverterWindow& window = form.window();
     const TableReading& before = form.listed();
+    const std::vector<std::string> lines_before = list_lines(before);
+    const std::vector<std::string> lines = list_lines(table);
+    if (lines == lines_before) {
+        // The lines name the same pairs (only factors or first lines changed): the list stays
+        // as the user left it, the text being typed into its text part included.
+        form.set_listed(table);
+        return;
+    }
     const int entry = window.list_entry();
     const std::string text = window.list_text();
-    const bool text_is_entry =
-        entry >= 0 && entry < before.count() &&
-        text == currency_list_line(before.records[static_cast<std::size_t>(entry)].left_name,
-                                   before.records[static_cast<std::size_t>(entry)].right_name);
+    const bool text_is_entry = entry >= 0 && entry < static_cast<int>(lines_before.size()) &&
+                               text == lines_before[static_cast<std::size_t>(entry)];
     const Followed followed = TableAlignment(before.records, table.records).follow(entry + 1);
-    std::vector<std::string> lines;
-    lines.reserve(table.records.size());
-    for (const CurrencyRecord& record : table.records) {
-        lines.push_back(currency_list_line(record.left_name, record.right_name));
-    }
     window.set_list_entries(lines);
     const int now = followed.how != Followed::How::gone ? followed.place - 1
                                                         : std::min(entry, table.count() - 1);

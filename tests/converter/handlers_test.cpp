@@ -687,10 +687,9 @@ TEST(HandlersTest, ListShowsTheTableAsItIsBeforeAPick) {
     // Another program inserts a pair at the top; the list opens.
     converter.write_table(record("XXX", "YYY", factor_text(5)) + aaa_bbb + ccc_ddd);
     converter.window.open_list();
-    EXPECT_EQ(converter.window.list,
-              (std::vector<std::string>{" XXX      <--> YYY          ",
-                                        " AAA      <--> BBB          ",
-                                        " CCC      <--> DDD          "}));
+    EXPECT_EQ(converter.window.list, (std::vector<std::string>{" XXX      <--> YYY          ",
+                                                               " AAA      <--> BBB          ",
+                                                               " CCC      <--> DDD          "}));
     EXPECT_EQ(record_count, 3);
     // The pair on show, AAA/BBB, followed to its place.
     EXPECT_EQ(current_record, 2);
@@ -786,8 +785,9 @@ TEST(HandlersDeathTest, EndFromOutsideThatCannotSaveEndsWithCode3) {
     converter.write_table(broken);
     EXPECT_EXIT(
         {
-            set_error_presenter(
-                [](const ErrorReport& report) { std::fprintf(stderr, "%s\n", report.text.c_str()); });
+            set_error_presenter([](const ErrorReport& report) {
+                std::fprintf(stderr, "%s\n", report.text.c_str());
+            });
             converter.window.end();
         },
         testing::ExitedWithCode(3), "Factor \"abc\" of record 2 is not a number");

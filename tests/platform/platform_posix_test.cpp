@@ -227,8 +227,7 @@ TEST(PosixFileUpdateTest, WriteOfAnotherProgramSinceTheOpenIsNeverOverwritten) {
         void (*meanwhile)(const TempDir&);
     };
     const Case cases[] = {
-        {"written in place, as long as before",
-         [](const TempDir& d) { d.write("t", "OLD"); }},
+        {"written in place, as long as before", [](const TempDir& d) { d.write("t", "OLD"); }},
         {"replaced by another file", [](const TempDir& d) {
              d.write("u", "old");
              std::filesystem::rename(d.path("u"), d.path("t"));

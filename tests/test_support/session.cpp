@@ -15,7 +15,8 @@ SessionBase::SessionBase(const std::string& table) {
         }
     });
     previous_injector_ = platform::set_failure_injector([this](platform::SystemCall call) {
-        saves_ += call == platform::SystemCall::rename ? 1 : 0;
+        saves_ +=
+            call == platform::SystemCall::rename || call == platform::SystemCall::overwrite ? 1 : 0;
         return 0;
     });
 }

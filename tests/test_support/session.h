@@ -29,7 +29,8 @@ class SessionBase {
 
     std::string table() const;
     void write_table(const std::string& bytes) const;
-    // The saves that reached the disk: each puts its new copy in place with one rename.
+    // The saves that reached the disk: each puts its new content in place with one rename, or
+    // with one overwrite in place.
     int saves() const { return saves_; }
 
     TempDir dir;

@@ -367,6 +367,7 @@ TEST_F(WindowTest, AltXIsSeenBeforeTheControlAndEndsTheLoopOnce) {
 }
 
 TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
+    type(Control::E_left_currency_text, L"ATS");
     ::SendMessageW(window().window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_TRUE(pump());
     ::SendMessageW(window().window(), WM_CLOSE, 0, 0);

@@ -47,7 +47,8 @@ class Starting(WineTestCase):
 
         self.click_close_box()
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
+        # Made, and then left alone: nothing more is written.
+        self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
         self.assertEqual(sorted(os.listdir(self.start_dir)), ["quillet.cfg"])
 
     def test_table_named_on_the_command_line_with_non_ascii_path(self):
@@ -57,10 +58,14 @@ class Starting(WineTestCase):
         table.write_bytes(RATES)
         program = self.start_main_window(windows_path(table))
         self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["NLG", "0.45000"])
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(FACTOR)
+        self.type("0.5")
+        self.wait_text(FACTOR, "0.5")
         self.key("alt+x")
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes()[:49],
-                         saved("------------", "NLG", "EUR", " 4.50000000000000E-0001"))
+                         saved("------------", "NLG", "EUR", " 5.00000000000000E-0001"))
         self.assertEqual(os.listdir(self.start_dir), [])
 
 
@@ -359,6 +364,11 @@ class Refusing(WineTestCase):
         table.chmod(stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
         program = self.start_main_window()
         self.assertEqual(self.text(LEFT_NAME), "NLG")
+        # Browsed, it stays as it is; an edit cannot be saved.
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(FACTOR)
+        self.type("0.5")
+        self.wait_text(FACTOR, "0.5")
         self.key("alt+x")
         caption, text, detail, _, _ = self.answer_dialog()
         self.assertEqual((caption, detail),

@@ -9,6 +9,7 @@ import re
 import shutil
 
 from wine_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, PAIRS, RIGHT_AMOUNT,
+                      RIGHT_NAME,
                       HeldFile, WineTestCase, crlf, record, wait_until, windows_path)
 
 READ_FAILURE = "  Check while file read procedure"
@@ -70,19 +71,27 @@ class TableKept(WineTestCase):
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(record("-", "DEM", "EUR", "1.95583 DEM per EUR"))
         program = self.start_main_window()
+        # A name edited: the save writes the pair, its factor as it was read.
+        self.key("Tab", "Tab")
+        self.wait_focus(RIGHT_NAME)
+        self.type("Euro")
+        self.wait_text(RIGHT_NAME, "Euro")
         self.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), record("-", "DEM", "EUR", " 1.95583000000000E+0000"))
+        self.assertEqual(table.read_bytes(),
+                         record("-", "DEM", "Euro", " 1.95583000000000E+0000"))
 
     def test_pair_another_program_adds_is_kept(self):
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(numbered(3))
         program = self.start_main_window()
+        self.type_factor_from_the_left_amount("5")
         with table.open("ab") as appending:
             appending.write(record("pair 4", "L4", "R4", "4"))
         self.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(), saved_numbered(4))
+        self.assertEqual(table.read_bytes(), saved_numbered(4).replace(
+            b"L1\r\nR1\r\n 1.00000000000000E+0000", b"L1\r\nR1\r\n 5.00000000000000E+0000"))
 
     def pick_pair(self, downs, left_name):
         """Picks a pair with the keyboard, each step down the closed list a pick."""
@@ -106,9 +115,8 @@ class TableKept(WineTestCase):
         table.write_bytes(record("------------", "NLG", "EUR", "0.6") + DEM + USD)
         self.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(table.read_bytes(),
-                         record("------------", "NLG", "EUR", " 6.00000000000000E-0001") +
-                         DEM_SAVED + USD_SAVED)
+        # Nothing typed, nothing written: the table as the other program left it.
+        self.assertEqual(table.read_bytes(), record("------------", "NLG", "EUR", "0.6") + DEM + USD)
 
     def test_pair_inserted_or_removed_before_the_one_on_show(self):
         table = self.start_dir / "quillet.cfg"
@@ -118,7 +126,8 @@ class TableKept(WineTestCase):
             ("inserted", NLG + inserted + DEM + USD, "0.75",
              NLG_SAVED + record("------------", "NEW", "ONE", " 4.00000000000000E+0000") +
              record("------------", "DEM", "EUR", " 7.50000000000000E-0001") + USD_SAVED),
-            ("removed", DEM + USD, None, DEM_SAVED + USD_SAVED),
+            # Nothing typed: nothing written.
+            ("removed", DEM + USD, None, DEM + USD),
         ]
         for label, now, factor, expected in cases:
             with self.subTest(label):
@@ -185,12 +194,18 @@ class TableKept(WineTestCase):
                    "shown: NLG <--> EUR, factor 0.7 was not saved")
         edited = (record("------------", "NLG", "EUR", " 6.00000000000000E-0001") + DEM_SAVED +
                   USD_SAVED)
-        # (typed as the factor in the first window once the second has saved, its exit code)
-        for typed, code in [(None, 0), ("0.7", 3)]:
-            with self.subTest(first_types=typed):
+        # (what the first window does: nothing, type 0.7 once the second has saved, or before;
+        #  its exit code, and the table afterwards)
+        for first_types, code, after in [
+                (None, 0, edited),
+                ("after", 0, edited.replace(b" 6.00000000000000E-0001", b" 7.00000000000000E-0001")),
+                ("before", 3, edited)]:
+            with self.subTest(first_types=first_types):
                 table.write_bytes(RATES)
                 first = self.start_main_window()
                 first_window = self.quillet_windows()
+                if first_types == "before":
+                    self.type_factor_from_the_left_amount("0.7")
                 second = self.start()
                 second_window = wait_until(
                     lambda: (self.quillet_windows() - first_window) or None, ACTION_TIMEOUT,
@@ -201,18 +216,26 @@ class TableKept(WineTestCase):
                 self.key("alt+x")
                 self.assert_exit(second, 0)
                 self.assertEqual(table.read_bytes(), edited)
-                if typed is None:
+                if first_types is None:
                     # The first, untouched, keeps that edit when it ends.
                     self.assertEqual(self.probe("close"), ["closing"])
-                else:
-                    # The first changed the same pair: it saves nothing and says so.
+                elif first_types == "after":
+                    # Told of the change by the system, the first shows the table's version of
+                    # the pair it left alone; typed over, that is saved.
+                    self.wait_text(FACTOR, "0.60000")
                     self.display.run("xdotool", "windowfocus", "--sync", *first_window)
-                    self.type_factor_from_the_left_amount(typed)
+                    self.type_factor_from_the_left_amount("0.7")
+                    self.key("alt+x")
+                else:
+                    # The first changed the same pair: its edit stays as typed, and its save
+                    # writes nothing and says so.
+                    self.assertEqual(self.text(FACTOR), "0.7")
+                    self.display.run("xdotool", "windowfocus", "--sync", *first_window)
                     self.key("alt+x")
                     self.assertEqual(self.answer_dialog()[:3],
                                      [WRITE_FAILURE, changed, windows_path(table)])
                 self.assert_exit(first, code)
-                self.assertEqual(table.read_bytes(), edited)
+                self.assertEqual(table.read_bytes(), after)
 
     def test_blank_lines_after_the_last_pair_are_no_pair(self):
         table = self.start_dir / "quillet.cfg"
@@ -221,9 +244,13 @@ class TableKept(WineTestCase):
                 table.write_bytes(numbered(count) + crlf("", "  "))
                 program = self.start_main_window()
                 self.assertEqual(len(self.probe("items")[0].split("|")), count)
+                # A factor for pair 1: the save writes the table without the blank lines.
+                self.type_factor_from_the_left_amount("7")
                 self.key("alt+x")
                 self.assert_exit(program, 0)
-                self.assertEqual(table.read_bytes(), saved_numbered(count))
+                self.assertEqual(table.read_bytes(), saved_numbered(count).replace(
+                    b"L1\r\nR1\r\n 1.00000000000000E+0000",
+                    b"L1\r\nR1\r\n 7.00000000000000E+0000"))
 
 
 class HeldAndBoxed(WineTestCase):
@@ -295,8 +322,7 @@ class ProgramFolder(WineTestCase):
                 self.key("alt+x")
                 self.assert_exit(program, 0)
                 self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),
-                                 record("------------", " ??", " ??",
-                                        " 0.00000000000000E+0000") * 8)
+                                 record("------------", " ??", " ??", "0") * 8)
 
     def test_guide_names_the_smallest_factor_that_converts_back(self):
         guide = (self.build / "quillet.doc").read_text(encoding="ascii")
