@@ -178,6 +178,8 @@ class FileUpdate {
   private:
     int write_copy(std::string_view content);
     void forget_copy();
+    // Whether the file is still the one opened, with the bytes it had then (POSIX).
+    bool still_as_read() const;
 
     std::string path_;
     std::string target_;         // the file itself, links followed

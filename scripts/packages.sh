@@ -4,7 +4,8 @@
 build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian)
+               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian
+               fusefat dosfstools)
 # The core and its tests where long double is not the x87 format: GoogleTest's sources, built
 # with each build's own flags, and the arm64 cross compiler with the emulator that runs its
 # programs here.

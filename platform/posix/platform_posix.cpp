@@ -679,6 +679,24 @@ std::ptrdiff_t FileUpdate::read(char* buffer, std::size_t size) {
     return count;
 }
 
+bool FileUpdate::still_as_read() const {
+    const int fd = retry(
+        [&] { return ::open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (fd < 0) {
+        return false;
+    }
+    struct stat now {};
+    std::uint64_t size_now = 0;
+    std::array<std::uint8_t, 32> digest_now{};
+    const bool same = ::fstat(fd, &now) == 0 &&
+                      static_cast<std::uint64_t>(now.st_dev) == identity_[0] &&
+                      static_cast<std::uint64_t>(now.st_ino) == identity_[1] &&
+                      digest_of(fd, size_now, digest_now) == 0 && size_now == size_ &&
+                      digest_now == digest_;
+    close_fd(fd);
+    return same;
+}
+
 int FileUpdate::write_copy(std::string_view content) {
     const int fd = fd_of(copy_handle_);
     int code = write_all(fd, content, SystemCall::write, false);
@@ -799,14 +817,9 @@ int FileUpdate::write(std::string_view content) {
     if (const int code = lock_exclusively(fd_of(handle_)); code != 0) {
         return fail(code);
     }
-    struct stat now {};
-    std::uint64_t size_now = 0;
-    std::array<std::uint8_t, 32> digest_now{};
-    if (::stat(target_.c_str(), &now) != 0 ||
-        static_cast<std::uint64_t>(now.st_dev) != identity_[0] ||
-        static_cast<std::uint64_t>(now.st_ino) != identity_[1] ||
-        digest_of(fd_of(handle_), size_now, digest_now) != 0 || size_now != size_ ||
-        digest_now != digest_) {
+    // Read afresh through a new open: some file systems (FUSE's FAT among them) hand an open
+    // descriptor stale data once another file of the directory has been written.
+    if (!still_as_read()) {
         changed_meanwhile_ = true;
         return fail(EAGAIN);
     }

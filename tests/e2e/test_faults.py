@@ -509,6 +509,61 @@ class InjectedFailures(TracedTestCase):
         self.assert_windows_seen([MAIN_TITLE] * len(cases))
 
 
+class WriteDuringTheSave(TracedTestCase):
+    """Another program rewrites the table while a save flushes its copy to a slow disk."""
+
+    def test_the_other_programs_change_is_merged_not_overwritten(self):
+        # Each flush takes two seconds, as on a slow stick or share; meanwhile another
+        # program changes the second pair. The save finds the table no longer what it read,
+        # reads it again and writes the first pair's edit into that.
+        table, program, window, strace = self.start_traced(
+            TABLE, "fsync", "fsync:delay_enter=2000000")
+        self.save(window, "leave name")
+        copy = wait_until(lambda: next(self.start_dir.glob(".quillet.cfg.*.tmp"), None),
+                          ACTION_TIMEOUT, "the save's copy beside the table")
+        theirs = record("Euro zone", "EUR", "USD", "2") + record("Britain", "GBP", "JPY", "160")
+        table.write_bytes(theirs)
+        wait_until(lambda: table.read_bytes() != theirs and not copy.exists(),
+                   ACTION_TIMEOUT, "the save")
+        flushes = [line for line in strace.calls() if re.search(rf"fsync\(\d+<.*/{COPY}>", line)]
+        self.assertEqual(len(flushes), 2, f"a flush of a copy for each of the two tries: {flushes}")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_table_whole(table, record("Euro zone", "ECU", "USD", " 2.00000000000000E+0000") +
+                                record("Britain", "GBP", "JPY", " 1.60000000000000E+0002"))
+
+
+class FatTable(FaultTestCase):
+    """A table on a FAT file system (a USB stick), which keeps no owners or permissions."""
+
+    def test_made_and_saved_on_fat(self):
+        needs_root(self, "the test mounts a FAT image through FUSE")
+        for tool in ("fusefat", "mkfs.vfat", "fusermount"):
+            if shutil.which(tool) is None:
+                raise AssertionError(f"tools missing: {tool} (apt packages fusefat, dosfstools)")
+        image = self.work / "stick.img"
+        with open(image, "wb") as made:
+            made.truncate(4 * 1024 * 1024)
+        code, text = run_root_tool("mkfs.vfat", str(image))
+        self.assertEqual(code, 0, text)
+        stick = self.work / "stick"
+        stick.mkdir()
+        code, text = run_root_tool("fusefat", "-o", "rw+", str(image), str(stick))
+        self.assertEqual(code, 0, text)
+        self.addCleanup(run_root_tool, "fusermount", "-u", str(stick))
+        table = stick / "RATES.CFG"
+        program, window = self.start_main_window(str(table))
+        self.assertEqual(table.read_bytes(), record("------------", " ??", " ??", "0") * 8)
+        self.click_field(window, FACTOR)
+        self.replace_text("1,5")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(),
+                         record("------------", " ??", " ??", " 1.50000000000000E+0000") +
+                         record("------------", " ??", " ??", " 0.00000000000000E+0000") * 7)
+        self.assertEqual(os.listdir(stick), ["RATES.CFG"])
+
+
 class TemporaryNameClash(FaultTestCase):
     """Files named like the save's new copy belong to someone else, and are left alone."""
 

@@ -94,6 +94,8 @@ class Form1EventsTest : public QObject {
     void listTextIsNotCompletedAndEnterPicksNothing();
     void nameFieldsTakeOnlyWhatTheTableCanHold_data();
     void nameFieldsTakeOnlyWhatTheTableCanHold();
+    void listShowsTheTableAsItIsBeforeItStepsOrOpens();
+    void altXWithTheListOpen();
 };
 
 void Form1EventsTest::leftAmountConverts_data() {
@@ -432,6 +434,43 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
     // Nothing changed (all of it refused), nothing is written.
     QCOMPARE(w.table(), kept == "GBP" ? record("GBP", "JPY", "3")
                                       : record(to_bytes(kept), "JPY", factor_text(3)));
+}
+
+void Form1EventsTest::listShowsTheTableAsItIsBeforeItStepsOrOpens() {
+    const std::string aaa = record("AAA", "BBB", "2");
+    const std::string ccc = record("CCC", "DDD", "3");
+    const std::string xxx = record("XXX", "YYY", "5");
+    Window w(aaa + ccc);
+    QVERIFY(w.show());
+    QVERIFY(focus(w.list()));
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QTest::keyClick(w.list(), Qt::Key_Up);
+    QCOMPARE(w.field("E_left_currency_text")->text(), QString("AAA"));
+    // Another program inserts a pair at the top: Down steps from AAA, where it is now.
+    w.write_table(xxx + aaa + ccc);
+    QTest::keyClick(w.list(), Qt::Key_Down);
+    QCOMPARE(w.list()->count(), 3);
+    QCOMPARE(w.field("E_left_currency_text")->text(), QString("CCC"));
+    QCOMPARE(current_record, 3);
+    // It removes the first two again: opening the list shows the one line left.
+    w.write_table(ccc);
+    w.list()->showPopup();
+    QCOMPARE(w.list()->count(), 1);
+    QCOMPARE(w.list()->itemText(0), QString(" CCC      <--> DDD          "));
+    w.list()->hidePopup();
+}
+
+void Form1EventsTest::altXWithTheListOpen() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    type_over(w.field("E_conversie_factor"), "7");
+    QVERIFY(focus(w.list()));
+    w.list()->showPopup();
+    QTRY_VERIFY(w.list()->view()->isVisible());
+    QTest::keyClick(w.list()->view(), Qt::Key_X, Qt::AltModifier);
+    QVERIFY(w.form->ending());
+    QCOMPARE(w.table(),
+             record("EUR", "USD", factor_text(7)) + record("GBP", "JPY", factor_text(3)));
 }
 
 QTEST_MAIN(Form1EventsTest)
