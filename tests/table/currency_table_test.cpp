@@ -7,6 +7,7 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/error.h"
 #include "base/locations.h"
@@ -441,31 +442,48 @@ TEST_F(CurrencyTableTest, ACopyOfThePairIsNeverTakenForIt) {
     EXPECT_EQ(table(), changed_elsewhere);
 }
 
-TEST_F(CurrencyTableTest, WriteOfAnotherProgramDuringTheSaveIsMergedNotOverwritten) {
+// Another program writing the table while the save flushes its copy to disk: where the
+// system lets it (POSIX), the save finds the table changed, reads and merges it again; on
+// Windows the save holds the table, and nobody may write it meanwhile.
+bool write_if_allowed(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary);
+    return file.is_open() && (file << bytes) && (file.close(), !file.fail());
+}
+
+TEST_F(CurrencyTableTest, WriteOfAnotherProgramDuringTheSaveIsNeverOverwritten) {
     use_table(table_of(3));
     const TableReading shown = read_currency_table();
     left_currency_text = "L1";
     right_currency_text = "R1";
     conversie_factor = 1.5;
-    // While the save flushes its copy to disk, another program changes pair 3.
     const std::string theirs = table_of(2) + test::record("L3", "R3", "9");
     int syncs = 0;
+    bool written = false;
     const auto previous = platform::set_failure_injector([&](platform::SystemCall call) {
         if (call == platform::SystemCall::sync && ++syncs == 1) {
-            use_table(theirs);
+            written = write_if_allowed(config_file_name, theirs);
         }
         return 0;
     });
     const SavedTable saved = save_currency_table(shown, 1);
     platform::set_failure_injector(previous);
-    EXPECT_EQ(syncs, 2);  // read and merged again, once
     EXPECT_EQ(saved.place, 1);
+#ifdef _WIN32
+    EXPECT_FALSE(written);
+    EXPECT_EQ(syncs, 1);
+    EXPECT_EQ(table(), test::record("L1", "R1", factor_text(1.5)) +
+                           table_of(3).substr(table_of(1).size()));
+#else
+    EXPECT_TRUE(written);
+    EXPECT_EQ(syncs, 2);  // read and merged again, once
     EXPECT_EQ(table(), test::record("L1", "R1", factor_text(1.5)) +
                            test::record("L2", "R2", factor_text(2)) +
                            test::record("L3", "R3", factor_text(9)));
+#endif
     EXPECT_EQ(test::files_in(dir), 1u);
 }
 
+#ifndef _WIN32
 TEST_F(CurrencyTableTest, TableThatKeepsChangingDuringTheSaveIsLeftToTheOtherProgram) {
     use_table(table_of(3));
     const TableReading shown = read_currency_table();
@@ -488,6 +506,7 @@ TEST_F(CurrencyTableTest, TableThatKeepsChangingDuringTheSaveIsLeftToTheOtherPro
         "was saved: L1 <--> R1, factor 1.5 was not saved\n.*quillet\\.cfg\n$");
     EXPECT_EQ(test::files_in(dir), 1u);
 }
+#endif
 
 TEST_F(CurrencyTableTest, FirstSaveOfAnEditedPlaceholderGivesTheWrittenForm) {
     load_currency_table();

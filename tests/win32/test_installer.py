@@ -15,7 +15,7 @@ import subprocess
 from pathlib import Path
 
 from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PLACEHOLDER,
-                      PLACEHOLDER_SAVED, START_TIMEOUT, HeldFile, WineTestCase, wait_until)
+                      START_TIMEOUT, HeldFile, WineTestCase, wait_until)
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
@@ -154,7 +154,8 @@ class InstallerTestCase(WineTestCase):
         self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
         self.click_close_box()
         self.assertEqual(program.wait(timeout=EXIT_TIMEOUT), 0)
-        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
+        # Made, and then left alone: nothing more is written.
+        self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
 
 
 class Installer(InstallerTestCase):
@@ -359,7 +360,7 @@ class Installer(InstallerTestCase):
         self.assertNotIn("quillet.cfg", os.listdir(self.modes["current"]["folder"]))
 
         self.uninstall("current")
-        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8, "the user's table stays")
+        self.assertEqual(table.read_bytes(), PLACEHOLDER * 8, "the user's table stays")
 
     def test_for_all_users_the_shortcut_starts_in_the_users_profile_folder(self):
         table = self.profile / "quillet.cfg"
@@ -370,7 +371,7 @@ class Installer(InstallerTestCase):
         self.assertNotIn("quillet.cfg", os.listdir(self.modes["all"]["folder"]))
 
         self.uninstall("all")
-        self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8, "the user's table stays")
+        self.assertEqual(table.read_bytes(), PLACEHOLDER * 8, "the user's table stays")
 
 
 class Elevation(InstallerTestCase):
