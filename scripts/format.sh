@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Formats our C++ sources (the .cpp and .h files git keeps) as the committed .clang-format
-# says, in place. With --check it changes nothing and fails, naming each file that is not
+# Installs what is missing and formats our C++ sources (the .cpp and .h files git keeps) as
+# the committed .clang-format says, in place. With --check it changes nothing and fails, naming each file that is not
 # formatted, which is what the test command runs first. The table of expected results
 # tests/base/extended_precision_cases.inc is no source of ours but its generator's output
 # (tests/base/write_extended_precision_cases.cpp), and is left as that writes it.
@@ -13,13 +13,11 @@ case "${1:-}" in
     "") ;;
     *) echo "usage: $0 [--check]" >&2; exit 2 ;;
 esac
+source "$root/scripts/packages.sh"
+install_missing "${check_packages[@]}"
 # One version of the formatter, the one the tree is formatted with: another version formats
 # some constructs differently.
 clang_format=clang-format-14
-if ! command -v "$clang_format" >/dev/null; then
-    echo "$clang_format is missing (Debian package $clang_format)" >&2
-    exit 1
-fi
 
 cd "$root"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then

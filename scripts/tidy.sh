@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
-# Runs clang-tidy with the committed .clang-tidy over the core libraries (platform/ to app/)
-# and their headers, with the compile database of a Linux build, and fails on any finding. The
-# build must have been built, not only configured: app/ includes a header the build writes.
-# The test command runs it on build/.
+# Installs what is missing and runs clang-tidy with the committed .clang-tidy over the core
+# libraries (platform/ to app/) and their headers, with the compile database of a Linux build,
+# and fails on any finding. The build must have been built, not only configured: app/ includes
+# a header the build writes. The test command runs it on build/.
 #   bash scripts/tidy.sh [BUILD_DIR]     (build/ by default)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/scripts/packages.sh"
+install_missing "${check_packages[@]}" python3
 build=$(realpath -m "${1:-$root/build}")
 # The version the checks were chosen with: another version has other checks under these names.
 clang_tidy=clang-tidy-14
-if ! command -v "$clang_tidy" >/dev/null; then
-    echo "$clang_tidy is missing (Debian package $clang_tidy)" >&2
-    exit 1
-fi
 if [ ! -f "$build/compile_commands.json" ]; then
     echo "No compile database in $build: configure and build it first" >&2
     exit 1
