@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing and formats our C++ sources (the .cpp and .h files git keeps) as
-# the committed .clang-format says, in place. With --check it changes nothing and fails, naming each file that is not
-# formatted, which is what the test command runs first. The table of expected results
-# tests/base/extended_precision_cases.inc is no source of ours but its generator's output
-# (tests/base/write_extended_precision_cases.cpp), and is left as that writes it.
+# the committed .clang-format says, in place. With --check it changes nothing and fails,
+# naming each file that is not formatted: the test command's first step. The table of expected
+# results tests/base/extended_precision_cases.inc is no source of ours but its generator's
+# output (tests/base/write_extended_precision_cases.cpp), and is left as that writes it.
 #   bash scripts/format.sh [--check]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

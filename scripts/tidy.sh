@@ -48,7 +48,7 @@ export clang_tidy build
 started=$SECONDS
 if ! printf '%s\0' "${files[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'check_one "$1"' _; then
     echo "tidy: findings above; fix them, or, where a check is wrong about the code, see" \
-         "CONTRIBUTING.md (Checks)" >&2
+         "CONTRIBUTING.md (Style and checks)" >&2
     exit 1
 fi
 echo "tidy: ${#files[@]} files of the core clean ($((SECONDS - started)) s)"
