@@ -77,6 +77,8 @@ Extended round_to_extended(Wide value, bool sticky, int exponent) {
     const int shift =
         value.high != 0 ? std::countl_zero(value.high) : 64 + std::countl_zero(value.low);
     if (shift >= 64) {
+        // shift - 64 is below 64, as the value is not zero; the analyser cannot see that.
+        // NOLINTNEXTLINE(clang-analyzer-core.UndefinedBinaryOperatorResult)
         value = Wide{value.low << (shift - 64), 0};
     } else if (shift > 0) {
         value = Wide{(value.high << shift) | (value.low >> (64 - shift)), value.low << shift};

@@ -6,6 +6,9 @@ build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtes
 test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
                libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian
                fusefat dosfstools)
+# The formatter and clang-tidy, of the version the tree is formatted and checked with
+# (scripts/format.sh, scripts/tidy.sh).
+check_packages=(clang-format-14 clang-tidy-14 git)
 # The core and its tests where long double is not the x87 format: GoogleTest's sources, built
 # with each build's own flags, and the arm64 cross compiler with the emulator that runs its
 # programs here.

@@ -5,10 +5,39 @@
 # the Windows program and runs its tests under Wine (scripts/windows-tests.sh), and each
 # fuzzing harness in a clang sanitizer build, over its seeds and a fixed number of inputs from
 # a fixed random seed, so that the result depends on the code alone (scripts/fuzz.sh explores).
+# Before all that it checks the C++ sources' format (scripts/format.sh), stopping at once on
+# unformatted code; clang-tidy checks the core with the normal build's compile database
+# (scripts/tidy.sh); every build makes the compiler's warnings errors in our own code.
+#
+# With --quick it builds the normal build alone and runs its core and Qt suites: the inner
+# loop, with nothing else of the above.
+#   bash scripts/test.sh [--quick]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+quick=false
+case "${1:-}" in
+    --quick) quick=true ;;
+    "") ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 source "$root/scripts/packages.sh"
 source "$root/scripts/builds.sh"
+# Here a warning in our own code fails the build; the builds that make and start the program
+# (run.sh, release.sh) leave warnings as warnings, so that a newer compiler's does not stop them.
+werror=(-DQUILLET_WERROR=ON)
+normal_options=(-DQUILLET_BENCH=ON "${werror[@]}")
+
+if $quick; then
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    echo "=== normal build in $root/build, its core and Qt suites"
+    configure_linux "$root/build" "${normal_options[@]}"
+    cmake --build "$root/build" -j"$(nproc)"
+    exec ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)" -L '^(core|ui)$'
+fi
+
+echo "=== format of the C++ sources"
+bash "$root/scripts/format.sh" --check
+
 install_missing "${build_packages[@]}" "${test_packages[@]}" "${core_variant_packages[@]}"
 
 jobs=$(nproc)
@@ -24,11 +53,17 @@ for variant in normal sanitize; do
     [ "$variant" = sanitize ] && dir="$root/build-asan"
     echo "=== $variant build in $dir"
     if [ "$variant" = sanitize ]; then
-        configure_sanitize "$dir"
+        configure_sanitize "$dir" "${werror[@]}"
     else
-        configure_linux "$dir" -DQUILLET_BENCH=ON
+        configure_linux "$dir" "${normal_options[@]}"
     fi
     cmake --build "$dir" -j"$jobs"
+    if [ "$variant" = normal ]; then
+        echo "=== clang-tidy on the core"
+        if ! bash "$root/scripts/tidy.sh" "$dir"; then
+            status=1
+        fi
+    fi
     echo "=== $variant tests"
     if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
         status=1
@@ -38,13 +73,13 @@ done
 # The core and its tests where long double is another format than on this machine: 64 bits
 # (as MSVC and Windows on ARM have it), and arm64's 128 bits under qemu-user. The converter's
 # arithmetic must give the x87 unit's bits there too, which its table of cases checks.
-for variant in long-double-64 arm64; do
+for variant in long-double-64 arm64-core; do
     dir="$root/build-$variant"
     echo "=== core with $variant in $dir"
-    if [ "$variant" = arm64 ]; then
-        configure_arm64_core "$dir"
+    if [ "$variant" = arm64-core ]; then
+        configure_arm64_core "$dir" "${werror[@]}"
     else
-        configure_long_double_64 "$dir"
+        configure_long_double_64 "$dir" "${werror[@]}"
     fi
     cmake --build "$dir" -j"$jobs" --target quillet_core_tests
     if ! ctest --test-dir "$dir" --output-on-failure -L core -j"$jobs"; then
@@ -52,13 +87,13 @@ for variant in long-double-64 arm64; do
     fi
 done
 
-if ! bash "$root/scripts/windows-tests.sh"; then
+if ! bash "$root/scripts/windows-tests.sh" "${werror[@]}"; then
     status=1
 fi
 
 echo "=== fuzzing (clang, address+undefined sanitizers)"
 fuzz_dir="$root/build-fuzz"
-configure_fuzz "$fuzz_dir"
+configure_fuzz "$fuzz_dir" "${werror[@]}"
 cmake --build "$fuzz_dir" -j"$jobs"
 if ! ctest --test-dir "$fuzz_dir" --output-on-failure; then
     status=1

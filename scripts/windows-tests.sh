@@ -3,7 +3,9 @@
 # probe the window tests read it with, the installer and the portable zip) and runs the tests
 # under Wine: the core's tests, the real program on Xvfb, and the installer's round trip.
 # Installs what is missing, builds in build-win/, and fails on any failed test. The Wine prefix
-# lives in build-win/wine-prefix, so nothing outside the build directory is touched.
+# lives in build-win/wine-prefix, so nothing outside the build directory is touched. Options
+# go to CMake (the test command turns QUILLET_WERROR on).
+#   bash scripts/windows-tests.sh [OPTION...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -13,7 +15,7 @@ install_missing cmake make python3 "${windows_packages[@]}"
 dir="$root/build-win"
 jobs=$(nproc)
 echo "=== windows cross build in $dir"
-configure_windows "$dir"
+configure_windows "$dir" "$@"
 cmake --build "$dir" -j"$jobs"
 
 export WINEPREFIX="$dir/wine-prefix"
