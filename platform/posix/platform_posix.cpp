@@ -545,7 +545,7 @@ int write_all(int fd, std::string_view content, SystemCall which, bool at_start)
 
 // Whether a failure says the file system has no such thing, rather than that it refused.
 bool not_kept_here(int code) {
-    return code == ENOSYS || code == ENOTSUP || code == EOPNOTSUPP;
+    return code == ENOSYS || code == ENOTSUP;  // (EOPNOTSUPP is ENOTSUP on Linux)
 }
 
 // Gives the copy the extended attributes the file has that a user may set: its access list
@@ -688,11 +688,10 @@ bool FileUpdate::still_as_read() const {
     struct stat now {};
     std::uint64_t size_now = 0;
     std::array<std::uint8_t, 32> digest_now{};
-    const bool same = ::fstat(fd, &now) == 0 &&
-                      static_cast<std::uint64_t>(now.st_dev) == identity_[0] &&
-                      static_cast<std::uint64_t>(now.st_ino) == identity_[1] &&
-                      digest_of(fd, size_now, digest_now) == 0 && size_now == size_ &&
-                      digest_now == digest_;
+    const bool same =
+        ::fstat(fd, &now) == 0 && static_cast<std::uint64_t>(now.st_dev) == identity_[0] &&
+        static_cast<std::uint64_t>(now.st_ino) == identity_[1] &&
+        digest_of(fd, size_now, digest_now) == 0 && size_now == size_ && digest_now == digest_;
     close_fd(fd);
     return same;
 }

@@ -471,8 +471,8 @@ TEST_F(CurrencyTableTest, WriteOfAnotherProgramDuringTheSaveIsNeverOverwritten) 
 #ifdef _WIN32
     EXPECT_FALSE(written);
     EXPECT_EQ(syncs, 1);
-    EXPECT_EQ(table(), test::record("L1", "R1", factor_text(1.5)) +
-                           table_of(3).substr(table_of(1).size()));
+    EXPECT_EQ(table(),
+              test::record("L1", "R1", factor_text(1.5)) + table_of(3).substr(table_of(1).size()));
 #else
     EXPECT_TRUE(written);
     EXPECT_EQ(syncs, 2);  // read and merged again, once
