@@ -18,17 +18,22 @@
 namespace quillet {
 
 void show_left_value(TForm1& form) {
-    form.show_text(Control::E_left_currency_value, amount_text(left_currency_value));
+    form.show_value(Control::E_left_currency_value, amount_text(left_currency_value),
+                    left_currency_value);
 }
 
 void show_right_value(TForm1& form) {
-    form.show_text(Control::E_right_currency_value, std::isnan(right_currency_value)
-                                                        ? std::string(conversion_error)
-                                                        : amount_text(right_currency_value));
+    if (std::isnan(right_currency_value)) {
+        form.show_text(Control::E_right_currency_value, conversion_error);
+    } else {
+        form.show_value(Control::E_right_currency_value, amount_text(right_currency_value),
+                        right_currency_value);
+    }
 }
 
 void show_conversie_factor(TForm1& form) {
-    form.show_text(Control::E_conversie_factor, factor_display_text(conversie_factor));
+    form.show_value(Control::E_conversie_factor, factor_display_text(conversie_factor),
+                    conversie_factor);
 }
 
 namespace {

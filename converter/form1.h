@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "converter/window.h"
 #include "table/currency_table.h"
@@ -46,6 +48,11 @@ class TForm1 {
     // Writes a field's text as the program's own redisplay: the amount and factor handlers
     // leave such texts alone, whichever field has the focus.
     void show_text(Control field, std::string_view text);
+    // The same for an amount or the factor, with the value the text stands for: whenever the
+    // field's text is again exactly that text (an undo, a character typed and taken back, the
+    // same text pasted), the handlers take that value, every digit of it, not the number the
+    // rounded text spells.
+    void show_value(Control field, std::string_view text, double value);
 
     // The table as this window last took it in, of which it shows record shown_place(): a
     // save writes over that record only what the user has changed since
@@ -87,6 +94,14 @@ class TForm1 {
 
     ConverterWindow& window_;
     int program_writes_ = 0;
+    // What the program last wrote into an amount or the factor field, and the value it stood
+    // for.
+    struct Written {
+        Control field;
+        std::string text;
+        double value;
+    };
+    std::vector<Written> written_;
     bool ending_ = false;
     // The entry the user picked from the list; none while the change is an edit of its text.
     std::optional<int> picked_entry_;

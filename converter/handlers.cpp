@@ -287,8 +287,27 @@ void TForm1::show_text(Control field, std::string_view text) {
     --program_writes_;
 }
 
-bool TForm1::acts_on(Control field) const {
-    return program_writes_ == 0 && window_.active_control() == field;
+void TForm1::show_value(Control field, std::string_view text, double value) {
+    const auto known = std::find_if(written_.begin(), written_.end(),
+                                    [field](const Written& w) { return w.field == field; });
+    // Noted before the write, whose change event comes inside it.
+    const Written before = known != written_.end() ? *known : Written{field, {}, 0};
+    Written& now = known != written_.end() ? *known : written_.emplace_back(before);
+    now.text = text;
+    now.value = value;
+    try {
+        show_text(field, text);
+    } catch (...) {
+        now = before;
+        throw;
+    }
+}
+
+// The program's own writes are passed over, and only they: any other change of the field is
+// the user's, typed or pasted, dropped there with the mouse, or set by another program or a
+// screen reader, whichever control has the focus.
+bool TForm1::acts_on(Control) const {
+    return program_writes_ == 0;
 }
 
 // The number in an amount or factor field, with "," read as ".". A text that is no number
@@ -296,6 +315,12 @@ bool TForm1::acts_on(Control field) const {
 // reads as 0. Empty when the number is beyond the range of a double.
 std::optional<double> TForm1::read_number(Control field, double& variable) {
     std::string text = window_.text(field);
+    // The text the program wrote there stands for the value it wrote.
+    for (const Written& written : written_) {
+        if (written.field == field && written.text == text) {
+            return written.value;
+        }
+    }
     std::replace(text.begin(), text.end(), ',', '.');
     const ParsedNumber parsed = parse_number(text);
     if (parsed.error_position != 0) {
@@ -388,7 +413,7 @@ void TForm1::E_right_currency_valueChange(Control sender) {
         show_left_value(*this);
     } else {
         right_currency_value = *typed;
-        show_text(Control::E_left_currency_value, " error");
+        show_text(Control::E_left_currency_value, conversion_error);
     }
 }
 

@@ -77,6 +77,9 @@ class FakeWindow : public ConverterWindow {
         move_focus(field);
         write(field, content);
     }
+    // A text that arrives in a field without the focus moving: dropped there with the mouse,
+    // or set by another program or a screen reader.
+    void drop(Control field, std::string_view content) { write(field, content); }
     void pick(int index) {
         move_focus(Control::CB_currencies);
         select_list_entry(index);

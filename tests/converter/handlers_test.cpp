@@ -796,3 +796,68 @@ TEST(HandlersDeathTest, EndFromOutsideThatCannotSaveEndsWithCode3) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// ---------------------------------------------------------------- what the window shows
+
+TEST(HandlersTest, TextTheProgramWroteStandsForTheValueItWrote) {
+    struct Case {
+        const char* name;
+        const char* factor;   // in the table
+        const char* shown;    // the factor field's text
+        const char* retyped;  // typed over it, then taken back to the text shown
+    };
+    const Case cases[] = {
+        {"digits beyond the five shown", "0.511291881196218", "0.51129", "0.511291"},
+        {"a factor shown without decimals", "1234.56", " 1235", " 12351"},
+        {"a factor shown as 0.00010 below 0.0001", "0.00009999", "0.00010", "0.0001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string table = pair_with_factor(c.factor);
+        Converter converter(table);
+        converter.window.type(left_amount, "100");
+        const std::string right_before = converter.shown(right_amount);
+        ASSERT_EQ(converter.shown(factor_field), c.shown);
+        converter.window.paste(factor_field, c.retyped);
+        converter.window.paste(factor_field, c.shown);
+        EXPECT_EQ(conversie_factor, std::stod(c.factor));
+        EXPECT_EQ(converter.shown(right_amount), right_before);
+        // Nothing changed, nothing written: the factor keeps every digit.
+        converter.window.press(key_x, {.alt = true});
+        EXPECT_EQ(converter.table(), table);
+    }
+    // The amounts alike: 10 / 3 shown with three decimals, typed over and back.
+    Converter converter(pair_with_factor("3"));
+    converter.window.type(right_amount, "10");
+    ASSERT_EQ(converter.shown(left_amount), "    3.333");
+    converter.window.paste(left_amount, "3.3331");
+    converter.window.paste(left_amount, "    3.333");
+    EXPECT_EQ(left_currency_value, 10.0 / 3.0);
+    EXPECT_EQ(converter.shown(right_amount), "    10.000");
+}
+
+TEST(HandlersTest, ChangesThatArriveWithoutTheFocusAreTheUsers) {
+    // The focus stays in the left amount throughout.
+    Converter converter(pair_with_factor("2"));
+    converter.window.type(left_amount, "10");
+    converter.window.drop(factor_field, "92.00000");
+    EXPECT_EQ(conversie_factor, 92.0);
+    EXPECT_EQ(converter.shown(right_amount), "    920.000");
+    converter.window.drop(right_amount, "7");
+    EXPECT_EQ(left_currency_value, 7.0 / 92.0);
+    EXPECT_EQ(converter.shown(left_amount), "    0.076");
+    // Refused as typing is: the field shows what the window uses.
+    converter.window.drop(right_amount, "    0.000abc");
+    EXPECT_EQ(converter.shown(right_amount), "0");
+    EXPECT_EQ(converter.shown(left_amount), "    0.000");
+    EXPECT_EQ(converter.window.focus, left_amount);
+    converter.window.press(key_x, {.alt = true});
+    EXPECT_EQ(converter.table(),
+              record("EUR", "USD", factor_text(92)) + record("GBP", "JPY", factor_text(3)));
+}
+
+}  // namespace
+}  // namespace quillet

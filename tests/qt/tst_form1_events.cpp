@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -59,6 +60,20 @@ void type_characters(QWidget* field, const QString& text) {
     QApplication::sendEvent(field, &release);
 }
 
+// Drops text on a field with the mouse, at the start of its text, as from another program:
+// the focus stays where it is.
+void drop_at_start(QLineEdit* field, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    const QPointF at(3, field->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+}
+
 void key_to_window(int key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
 }
@@ -96,6 +111,8 @@ class Form1EventsTest : public QObject {
     void nameFieldsTakeOnlyWhatTheTableCanHold();
     void listShowsTheTableAsItIsBeforeItStepsOrOpens();
     void altXWithTheListOpen();
+    void undoGivesBackTheFactorShown();
+    void dropsWithoutTheFocusAreTheUsers();
 };
 
 void Form1EventsTest::leftAmountConverts_data() {
@@ -471,6 +488,42 @@ void Form1EventsTest::altXWithTheListOpen() {
     QVERIFY(w.form->ending());
     QCOMPARE(w.table(),
              record("EUR", "USD", factor_text(7)) + record("GBP", "JPY", factor_text(3)));
+}
+
+void Form1EventsTest::undoGivesBackTheFactorShown() {
+    const std::string table = pair_with_factor("0.511291881196218");
+    Window w(table);
+    QVERIFY(w.show());
+    type_over(w.field("E_left_currency_value"), "100");
+    QLineEdit* factor = w.field("E_conversie_factor");
+    QVERIFY(focus(factor));
+    QTest::keyClick(factor, Qt::Key_End);
+    QTest::keyClick(factor, Qt::Key_1);
+    QCOMPARE(factor->text(), QString("0.511291"));
+    QTest::keyClick(factor, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(factor->text(), QString("0.51129"));
+    QCOMPARE(conversie_factor, 0.511291881196218);
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("    51.129"));
+    key_to_window(Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(w.table(), table);
+}
+
+void Form1EventsTest::dropsWithoutTheFocusAreTheUsers() {
+    Window w(pair_with_factor("2"));
+    QVERIFY(w.show());
+    QLineEdit* left = w.field("E_left_currency_value");
+    type_over(left, "10");
+    drop_at_start(w.field("E_conversie_factor"), "9");
+    QCOMPARE(w.field("E_conversie_factor")->text(), QString("92.00000"));
+    QCOMPARE(conversie_factor, 92.0);
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("    920.000"));
+    drop_at_start(w.field("E_right_currency_value"), "abc");
+    QCOMPARE(w.field("E_right_currency_value")->text(), QString("0"));
+    QCOMPARE(w.field("E_left_currency_value")->text(), QString("    0.000"));
+    QCOMPARE(QApplication::focusWidget(), left);
+    key_to_window(Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(w.table(),
+             record("EUR", "USD", factor_text(92)) + record("GBP", "JPY", factor_text(3)));
 }
 
 QTEST_MAIN(Form1EventsTest)

@@ -28,7 +28,13 @@
 //   endsession       ends the session under the converter window, as a log-off does:
 //                    WM_QUERYENDSESSION, then WM_ENDSESSION; prints the window's answer
 //   resources PATH   "product version|file description|icons" of an executable's resources
-//   hold PATH MARK   holds PATH open for writing while the file MARK exists (at most 120 s)
+//   hold PATH MARK [SHARING]
+//                    holds PATH open while the file MARK exists (at most 120 s): for writing,
+//                    letting others read (an editor), or, with SHARING "read", "read-write"
+//                    or "read-write-delete", for reading, letting others do that (a viewer,
+//                    a backup or sync client)
+//   settext NAME TEXT sets the text of the converter window's control NAME (WM_SETTEXT), as
+//                    another program or a screen reader does; prints "set"
 //   clipboard PATH   puts the UTF-8 text of the file PATH on the clipboard, as another
 //                    program's Copy does; prints "copied"
 
@@ -254,10 +260,19 @@ std::wstring message_box() {
     return texts;
 }
 
-int hold(const std::string& path, const std::string& mark) {
-    // Writing, and letting others only read: what an editor that has the table open does.
-    const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+int hold(const std::string& path, const std::string& mark, const std::string& sharing) {
+    // Writing, and letting others only read: what an editor that has the table open does. Or
+    // reading, letting others do as the sharing says.
+    const DWORD access = sharing.empty() ? GENERIC_WRITE : GENERIC_READ;
+    DWORD share = FILE_SHARE_READ;
+    if (sharing == "read-write" || sharing == "read-write-delete") {
+        share |= FILE_SHARE_WRITE;
+    }
+    if (sharing == "read-write-delete") {
+        share |= FILE_SHARE_DELETE;
+    }
+    const HANDLE file = ::CreateFileW(to_utf16(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         std::printf("cannot hold: %lu\n", ::GetLastError());
         return 1;
@@ -469,7 +484,15 @@ int wmain(int argc, wchar_t** argv) {
         } else if (command == "hold" && i + 2 < arguments.size()) {
             const std::string path = arguments[i + 1];
             const std::string mark = arguments[i + 2];
-            return hold(path, mark);
+            return hold(path, mark, i + 3 < arguments.size() ? arguments[i + 3] : "");
+        } else if (command == "settext" && i + 2 < arguments.size()) {
+            const HWND control = converter_control(arguments[i + 1]);
+            const std::wstring text = to_utf16(arguments[i + 2]);
+            i += 2;
+            print(control != nullptr && ::SendMessageW(control, WM_SETTEXT, 0,
+                                                       reinterpret_cast<LPARAM>(text.c_str()))
+                      ? L"set"
+                      : L"(not set)");
         } else {
             std::fprintf(stderr, "unknown command: %s\n", command.c_str());
             return 2;

@@ -253,6 +253,45 @@ class Editing(WineTestCase):
             saved("------------", "7", "7", " 7.00000000000000E+0000")))
 
 
+    def test_undo_gives_back_the_factor_the_field_showed(self):
+        # Every digit of the table's factor stays, though the field shows five decimals: a
+        # digit typed and taken back again (Ctrl+Z) is no edit.
+        table = self.start_dir / "quillet.cfg"
+        rates = (saved("------------", "DEM", "EUR", "0.511291881196218") +
+                 saved("------------", "NLG", "EUR", "0.45"))
+        table.write_bytes(rates)
+        program = self.start_main_window()
+        self.type("100")
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(FACTOR)
+        self.key("End", "1")
+        self.wait_text(FACTOR, "0.511291")
+        self.key("ctrl+z")
+        self.wait_text(FACTOR, "0.51129")
+        self.assertEqual(self.text(RIGHT_AMOUNT), "    51.129")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), rates)
+
+    def test_text_another_program_sets_is_taken_as_typed(self):
+        # With the focus in the left amount, another program (an automation tool, a screen
+        # reader) sets the factor, then the right amount.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        self.type("3")
+        self.wait_text(RIGHT_AMOUNT, "    1.350")
+        self.assertEqual(self.probe("settext", FACTOR, "4"), ["set"])
+        self.wait_text(RIGHT_AMOUNT, "    12.000")
+        self.assertEqual(self.probe("settext", RIGHT_AMOUNT, "7"), ["set"])
+        self.wait_text(LEFT_AMOUNT, "    1.750")
+        self.assertEqual(self.probe("focus"), [LEFT_AMOUNT])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes()[:49],
+                         saved("------------", "NLG", "EUR", " 4.00000000000000E+0000"))
+
+
 class Overflow(WineTestCase):
     def test_pair_switch_that_overflows_shows_error(self):
         (self.start_dir / "quillet.cfg").write_bytes(

@@ -5,6 +5,7 @@ scanner is waited out; nothing is saved from inside a box; blank lines at the en
 And its own folder and user guide: long folder names, and what the guide says of the backward
 conversion."""
 
+import os
 import re
 import shutil
 
@@ -297,6 +298,70 @@ class HeldAndBoxed(WineTestCase):
                 self.assertEqual(self.answer_dialog()[0], OPEN_FAILURE)
                 self.assert_exit(program, 3)
                 self.assertEqual(table.read_bytes(), RATES)
+
+
+    def test_reader_that_lets_others_write_does_not_stop_a_save(self):
+        # A viewer, a backup or a sync client holds the table open for reading. Where it lets
+        # others write, the save goes through: replacing the file where it also lets others
+        # delete it, overwriting it in place, its whole content safe beside it meanwhile, where
+        # it does not. A reader who lets nobody write holds the table: the save waits, then
+        # says so.
+        table = self.start_dir / "quillet.cfg"
+        edited = record("------------", "NLG", "EUR", " 6.00000000000000E-0001") + DEM_SAVED + USD_SAVED
+        for sharing, code in [("read-write", 0), ("read-write-delete", 0), ("read", 3)]:
+            with self.subTest(sharing=sharing):
+                table.write_bytes(RATES)
+                program = self.start_main_window()
+                self.key("shift+Tab", "shift+Tab")
+                self.wait_focus(FACTOR)
+                self.type("0.6")
+                self.wait_text(FACTOR, "0.6")
+                reader = HeldFile(self, table, sharing)
+                self.key("alt+x")
+                if code == 3:
+                    caption, text, detail, _, _ = self.answer_dialog()
+                    self.assertEqual((caption, detail), (WRITE_FAILURE, windows_path(table)))
+                    self.assertTrue(text.startswith("Error 32: "), text)
+                self.assert_exit(program, code)
+                reader.release()
+                self.assertEqual(table.read_bytes(), edited if code == 0 else RATES)
+                self.assertEqual(os.listdir(self.start_dir), ["quillet.cfg"])
+
+
+class TableNow(WineTestCase):
+    """Another program changes the table while the window is open; the window ends however
+    it is asked to."""
+
+    def test_list_opened_after_a_pair_was_inserted_above(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(NLG + DEM)
+        program = self.start_main_window()
+        table.write_bytes(USD + NLG + DEM)
+        self.key("shift+Tab")
+        self.wait_focus(PAIRS)
+        self.key("F4")
+        self.key("End", "Return")
+        self.wait_text(LEFT_NAME, "DEM")
+        self.assertEqual(len(self.probe("items")[0].split("|")), 3)
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), USD + NLG + DEM)
+
+    def test_alt_x_with_the_list_open(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(FACTOR)
+        self.type("0.6")
+        self.wait_text(FACTOR, "0.6")
+        self.key("Tab")
+        self.wait_focus(PAIRS)
+        self.key("F4")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes()[:49],
+                         record("------------", "NLG", "EUR", " 6.00000000000000E-0001"))
 
 
 class ProgramFolder(WineTestCase):

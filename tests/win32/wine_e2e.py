@@ -145,7 +145,7 @@ class WineTestCase(unittest.TestCase):
     # ------------------------------------------------------------------ looking from outside
 
     # The probe's commands that act on the program; the others only read.
-    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard"}
+    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard", "settext"}
 
     def probe(self, *commands):
         reads = not self.ACTING_COMMANDS & set(map(str, commands))
@@ -226,14 +226,16 @@ class WineTestCase(unittest.TestCase):
 
 
 class HeldFile:
-    """A file held open for writing by another Windows program (the probe) until release(),
-    as an editor holds a table or a scanner a program."""
+    """A file held open by another Windows program (the probe) until release(): for writing,
+    as an editor holds a table or a scanner a program, or for reading with the sharing given
+    ("read", "read-write", "read-write-delete"), as a viewer or a sync client does."""
 
-    def __init__(self, test, path):
+    def __init__(self, test, path, sharing=None):
         self.mark = test.work / "holding"
         self.mark.write_text("")
         self.holder = subprocess.Popen(
-            ["wine", str(test.probe_exe), "hold", windows_path(path), windows_path(self.mark)],
+            ["wine", str(test.probe_exe), "hold", windows_path(path), windows_path(self.mark)] +
+            ([sharing] if sharing else []),
             env=test.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         test.addCleanup(self.release)
         test.assertEqual(self.holder.stdout.readline().strip(), b"held")
