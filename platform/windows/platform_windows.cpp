@@ -807,11 +807,21 @@ int FileUpdate::write(std::string_view content) {
         // creation time) and goes ahead over readers that let others delete it, this update's
         // own hold among them. A reader who does not lets the file be written in place, if it
         // lets others write; one who lets neither holds it, and is waited for.
+        const std::wstring target = to_utf16(target_);
+        const std::wstring copy = to_utf16(copy_);
+        // Asked first whether every holder lets the file be deleted, as the replacement needs:
+        // a replacement that fails part-way leaves files of its own behind under Wine.
         const auto replace = [&] {
+            const HANDLE probe = ::CreateFileW(
+                target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (probe == INVALID_HANDLE_VALUE) {
+                return false;
+            }
+            ::CloseHandle(probe);
             return checked(SystemCall::rename, FALSE, [&] {
-                       return ::ReplaceFileW(to_utf16(target_).c_str(), to_utf16(copy_).c_str(),
-                                             nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                                             nullptr);
+                       return ::ReplaceFileW(target.c_str(), copy.c_str(), nullptr,
+                                             REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
                    }) != 0;
         };
         code = may_write_ ? (replace() ? 0 : last_error()) : with_retries(replace);

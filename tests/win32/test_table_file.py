@@ -339,8 +339,10 @@ class TableNow(WineTestCase):
         table.write_bytes(USD + NLG + DEM)
         self.key("shift+Tab")
         self.wait_focus(PAIRS)
+        # Opened, with nothing highlighted (its text names no pair): three steps down to its
+        # third line, the last.
         self.key("F4")
-        self.key("End", "Return")
+        self.key("Down", "Down", "Down", "Return")
         self.wait_text(LEFT_NAME, "DEM")
         self.assertEqual(len(self.probe("items")[0].split("|")), 3)
         self.key("alt+x")
