@@ -86,10 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         quillet::record_count = static_cast<std::int32_t>(original.size());
         shown = quillet::read_currency_table();
         // Nothing edited: nothing written, in whatever form the bytes are.
+        quillet::read_currency_record(1);
         quillet::save_currency_table(shown, 1);
         require(contents(path) == input);
-        quillet::left_currency_text = original[0].left_name;
-        quillet::right_currency_text = original[0].right_name;
         quillet::conversie_factor = original[0].factor == 1.5 ? 2.5 : 1.5;
         quillet::save_currency_table(shown, 1);
     } catch (const quillet::RecordError&) {

@@ -237,6 +237,25 @@ class WhatTheUserSees(QuilletTestCase):
         self.assertEqual(table.read_bytes(), THREE_PAIRS)
         self.assert_windows_seen([MAIN_TITLE])
 
+    def test_undo_gives_back_the_factor_the_field_showed(self):
+        # The field shows five decimals of the table's factor; a digit typed and taken back
+        # with Ctrl+Z is no edit: the factor keeps every digit, and nothing is written.
+        table = self.start_dir / "quillet.cfg"
+        rates = (record("-", "DEM", "EUR", "0.511291881196218") +
+                 record("-", "NLG", "EUR", "0.45"))
+        table.write_bytes(rates)
+        program, window = self.start_main_window()
+        self.replace_text("100")
+        self.click_field(window, FACTOR)
+        self.x.key("End", "1")
+        self.assertEqual(self.read_focused(), "0.511291")
+        self.x.key("ctrl+z")
+        self.assertEqual(self.read_focused(), "0.51129")
+        self.assertEqual(self.read_field(window, RIGHT_AMOUNT), "    51.129")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), rates)
+
 
 if __name__ == "__main__":
     unittest.main()
