@@ -87,6 +87,22 @@ class Overflow(QuilletTestCase):
         self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE])
 
 
+    def test_product_that_rounds_to_the_largest_double_is_shown(self):
+        # Beyond the largest double by less than half a unit in its last place: stored as a
+        # double, the product rounds down to it.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("rates", "EUR", "USD", "1.0384946108076789"))
+        program, window = self.start_main_window()
+        self.click_field(window, LEFT_AMOUNT)
+        self.x.paste("1.7310567779106506e308")
+        self.assertEqual(self.read_field(window, RIGHT_AMOUNT), " 1.8E+0308")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(),
+                         record("rates", "EUR", "USD", " 1.03849461080768E+0000"))
+        self.assert_windows_seen([MAIN_TITLE])
+
+
 class PairSwitching(QuilletTestCase):
     """Edits to a pair are kept when another pair is picked from the list."""
 

@@ -50,6 +50,19 @@ class Starting(WineTestCase):
         self.assertEqual(table.read_bytes(), PLACEHOLDER_SAVED * 8)
         self.assertEqual(sorted(os.listdir(self.start_dir)), ["quillet.cfg"])
 
+    def test_empty_argument_before_the_table_is_passed_over(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        other = self.start_dir / "other.cfg"
+        other.write_bytes(record("other", "CHF", "SEK", "11"))
+        program = self.start_main_window("", "other.cfg")
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["CHF", "11.0000"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(other.read_bytes(),
+                         saved("other", "CHF", "SEK", " 1.10000000000000E+0001"))
+        self.assertEqual(table.read_bytes(), RATES)
+
     def test_table_named_on_the_command_line_with_non_ascii_path(self):
         folder = self.work / "n\u00f6dir \u5186"
         folder.mkdir()
@@ -248,6 +261,21 @@ class Editing(WineTestCase):
             saved("------------", "7", "7", " 7.00000000000000E+0000")))
 
 
+    def test_product_that_rounds_to_the_largest_double_is_shown(self):
+        # Beyond the largest double by less than half a unit in its last place: stored as a
+        # double, the product rounds down to it, as the x87 unit's store does.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("rates", "EUR", "USD", "1.0384946108076789"))
+        program = self.start_main_window()
+        self.paste("1.7310567779106506e308")
+        self.wait_text(RIGHT_AMOUNT, " 1.8E+0308")
+        self.assertEqual(self.probe("box"), ["(not showing)"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(),
+                         record("rates", "EUR", "USD", " 1.03849461080768E+0000"))
+
+
 class Overflow(WineTestCase):
     def test_pair_switch_that_overflows_shows_error(self):
         (self.start_dir / "quillet.cfg").write_bytes(
@@ -274,10 +302,10 @@ class Overflow(WineTestCase):
 
 
 class Refusing(WineTestCase):
-    def test_empty_first_argument_names_no_table(self):
+    def test_empty_arguments_alone_name_no_table(self):
         # A script whose table variable is empty must not edit the default table.
         table = self.start_dir / "quillet.cfg"
-        for arguments, default_table in [([""], RATES), (["", "other.cfg"], None)]:
+        for arguments, default_table in [([""], RATES), (["", ""], None)]:
             with self.subTest(arguments=arguments):
                 if table.exists():
                     table.unlink()
