@@ -264,6 +264,7 @@ void Form1Window::command(int code, HWND from) {
             }
             break;
         case CBN_DROPDOWN:
+            dropped_down_ = true;
             pick_cancelled_ = false;
             text_before_drop_ = window_text(from);
             index_before_drop_ = static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0));
@@ -271,8 +272,11 @@ void Form1Window::command(int code, HWND from) {
         case CBN_SELENDCANCEL:
         case CBN_CLOSEUP:
             // A list moved in and cancelled shows what it showed before it opened: the entry
-            // last highlighted is no pick. (The order of the two notifications varies.)
-            if (code == CBN_SELENDCANCEL) {
+            // last highlighted is no pick. (The order of the two notifications varies.) The
+            // focus leaving the closed list is no cancel, though the list says so: what was
+            // picked stays.
+            if (code == CBN_SELENDCANCEL && dropped_down_) {
+                dropped_down_ = false;
                 pick_cancelled_ = true;
             }
             if (pick_cancelled_) {
@@ -281,6 +285,7 @@ void Form1Window::command(int code, HWND from) {
             }
             break;
         case CBN_SELENDOK:
+            dropped_down_ = false;
             pick_cancelled_ = false;
             [[fallthrough]];
         case CBN_SELCHANGE:

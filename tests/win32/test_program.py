@@ -217,6 +217,45 @@ class Editing(WineTestCase):
         self.assert_exit(program, 0)
 
 
+    def test_the_list_keeps_its_pick_when_the_focus_leaves_it(self):
+        (self.start_dir / "quillet.cfg").write_bytes(RATES)
+        program = self.start_main_window()
+        self.key("shift+Tab")
+        self.wait_focus(PAIRS)
+        # Picked with the keyboard in the open list, then left: the pick stays, so the next
+        # Down goes on from it. (The open list highlights no line at first: the text part
+        # shows the prompt.)
+        self.key("F4", "Down", "Down", "Return")
+        self.wait_text(LEFT_NAME, "DEM")
+        picked = self.text(PAIRS)
+        self.assertEqual(picked.split(), ["DEM", "<-->", "EUR"])
+        self.key("shift+Tab")
+        self.wait_focus(FACTOR)
+        self.assertEqual(self.text(PAIRS), picked)
+        self.key("Tab")
+        self.wait_focus(PAIRS)
+        self.key("Down")
+        self.wait_text(LEFT_NAME, "USD")
+
+        # In the open list, what is typed highlights the first line that begins with it, and
+        # Enter picks the line highlighted; with none, nothing.
+        self.key("F4")
+        self.type(" NL")
+        self.key("Return")
+        self.wait_text(LEFT_NAME, "NLG")
+        self.key("F4")
+        self.type(" XY")
+        self.key("Return")
+        self.wait_text(PAIRS, " XY")
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["NLG", "0.45000"])
+        # Escape in the open list puts back what the list showed when it opened.
+        self.key("F4", "Down", "Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.texts(LEFT_NAME, PAIRS), ["NLG", " XY"])
+
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
     def paste(self, text):
         """Puts the text on the clipboard, as another program's Copy does, selects the whole
         text of the field with the focus and presses Ctrl+V."""
