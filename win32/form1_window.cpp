@@ -238,6 +238,10 @@ void Form1Window::command(int code, HWND from) {
         return;
     }
     const Control control = control_of(from);
+    // A notification from a window that is not one of ours (another program can send any).
+    if (control == Control::none) {
+        return;
+    }
     if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
         if (change_passed_over(from) || (is_name_field(control) && keep_storable(from))) {
             return;
@@ -311,6 +315,10 @@ LRESULT Form1Window::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
             command(HIWORD(w), reinterpret_cast<HWND>(l));
             return 0;
         case picked_message: {
+            // Ours only when we posted it; another program may post it too.
+            if (!pick_pending_) {
+                return 0;
+            }
             pick_pending_ = false;
             const auto index = static_cast<int>(::SendMessageW(list_, CB_GETCURSEL, 0, 0));
             if (index >= 0) {

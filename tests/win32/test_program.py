@@ -340,6 +340,84 @@ class Overflow(WineTestCase):
         self.assert_exit(program, 0)
 
 
+class MessagesFromOutside(WineTestCase):
+    """Another program can send or post the window any message with any parameters."""
+
+    WM_DESTROY = 0x0002
+    WM_NCDESTROY = 0x0082
+    WM_COMMAND = 0x0111
+    WM_TIMER = 0x0113
+    WM_GETOBJECT = 0x003D
+    WM_DPICHANGED = 0x02E0
+    PICKED = 0x8001  # the window's own message (WM_APP + 1): a pick is through
+    EN_CHANGE = 0x0300
+    CBN_SELENDOK = 9
+
+    def test_malformed_messages_are_passed_over(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        # The third pair, then out of the left name, whose refill leaves the list on its
+        # first entry and the window on the third pair.
+        self.key("shift+Tab")
+        self.wait_focus(PAIRS)
+        self.key("F4", "Down", "Down", "Down", "Return")
+        self.wait_text(LEFT_NAME, "USD")
+        self.key("Tab", "Tab", "Tab")
+        self.wait_focus(RIGHT_NAME)
+        self.key("Tab", "Tab")
+        self.wait_focus(FACTOR)
+        self.type("4")
+        self.wait_text(RIGHT_AMOUNT, "    0.000")
+
+        messages = [
+            # A DPI message without its rectangle (the system always gives one), at the
+            # window's own DPI and at another, and one whose rectangle is no memory at all.
+            ("post", "window", self.WM_DPICHANGED, 0x00600060, 0),
+            ("send", "window", self.WM_DPICHANGED, 0x00C000C0, 0),
+            ("send", "window", self.WM_DPICHANGED, 0x00C000C0, 0x10),
+            ("send", "window", self.WM_DPICHANGED, 0, 0),
+            # The window's and a field's going, which only the program's own end brings.
+            ("post", "window", self.WM_NCDESTROY, 0, 0),
+            ("send", "window", self.WM_NCDESTROY, 0, 0),
+            ("send", "window", self.WM_DESTROY, 0, 0),
+            ("post", FACTOR, self.WM_NCDESTROY, 0, 0),
+            ("send", LEFT_AMOUNT, self.WM_NCDESTROY, 0, 0),
+            # Notifications from a window that is none of the program's.
+            ("post", "window", self.WM_COMMAND, self.EN_CHANGE << 16 | 100, 0x10010),
+            ("send", "window", self.WM_COMMAND, self.CBN_SELENDOK << 16 | 111, 0),
+            # The program's own message that a pick is through, when none was made: it
+            # would take the list's first entry for one.
+            ("post", "window", self.PICKED, 0, 0),
+            # A screen reader's question with flags of no meaning, and a timer message that
+            # names a procedure that is none.
+            ("send", LEFT_AMOUNT, self.WM_GETOBJECT, 0x12345, 0xFFFFFFFC),
+            ("post", "window", self.WM_TIMER, 1, 0x1234),
+        ]
+        for how, to, message, w, l in messages:
+            self.probe(how, to, hex(message), hex(w), hex(l))
+        # Every message posted before this one has been dispatched once it is answered.
+        self.assertEqual(self.probe("send", "window", "0", "0", "0"), ["answered 0"])
+        self.assertIsNone(program.poll(), "the program ended")
+
+        # The window is as it was: its layout, its pair, the factor typed.
+        for line in self.probe("layout"):
+            drawn, wanted = line.split("|")
+            self.assertEqual(drawn.split()[1:], wanted.split()[1:], line)
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["USD", "4"])
+        # Its fields still convert, and its end saves.
+        self.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+        self.wait_focus(LEFT_AMOUNT)
+        self.type("3")
+        self.wait_text(RIGHT_AMOUNT, "    12.000")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), (
+            saved("------------", "NLG", "EUR", " 4.50000000000000E-0001") +
+            saved("------------", "DEM", "EUR", " 5.00000000000000E-0001") +
+            saved("------------", "USD", "EUR", " 4.00000000000000E+0000")))
+
+
 class Refusing(WineTestCase):
     def test_empty_arguments_alone_name_no_table(self):
         # A script whose table variable is empty must not edit the default table.
