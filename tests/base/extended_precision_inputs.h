@@ -236,10 +236,10 @@ class OperandStream {
     }
 
     // Two 53-bit significands whose product lies within 2^44 of the boundary
-    // (2^54 - 1) * 2^51, 2^41 being the 64th bit there, found by drawing one of them: the
-    // other, taken to the nearest, leaves the product anywhere within half the first of it,
-    // about 2^52, so one draw in about 180 comes that close. Scaled, the boundary is
-    // (2^54 - 1) * 2^970.
+    // (2^54 - 1) * 2^51, where the 64th bit is 2^41, found by drawing the first: the second,
+    // the integer nearest to boundary / first, leaves the product within first / 2 (about
+    // 2^52) of the boundary, so about one draw in 180 comes that close. Scaled, the boundary
+    // is (2^54 - 1) * 2^970.
     Operands product_at_overflow() {
         const detail::Wide boundary{(std::uint64_t{1} << 41) - 1, 0xfff8000000000000u};
         for (;;) {

@@ -4,9 +4,9 @@
 //   build/tests/write_extended_precision_cases > tests/base/extended_precision_cases.inc
 // The table is the stream's first operands of each shape, except where a shape's point is
 // rarer: of the products and quotients off a tie it keeps those that a single rounding would
-// get wrong, and around DBL_MAX as many of each side of the overflow as there are: results
-// kept up to DBL_MAX, kept though beyond it (rounded down to it), refused where a single
-// rounding would keep DBL_MAX, and refused beyond.
+// get wrong, and around DBL_MAX as many rows of each side of the overflow: results kept at or
+// below DBL_MAX, kept though beyond it (rounded down to it), refused where a single rounding
+// would keep DBL_MAX, and refused beyond (a quotient has only the first side and the last).
 
 #include <bit>
 #include <cfloat>
@@ -39,8 +39,9 @@ void write_row(double a, double b, Operation operation, const std::optional<doub
                 result ? bits(*result) : 0);
 }
 
-// Of a result near DBL_MAX: 0 kept, up to DBL_MAX; 1 kept, rounded down to DBL_MAX from beyond
-// it; 2 refused where a single rounding keeps DBL_MAX; 3 refused beyond.
+// The side of the overflow a result near DBL_MAX lies on: 0 kept, at or below DBL_MAX; 1 kept,
+// rounded down to DBL_MAX from beyond it; 2 refused where a single rounding keeps DBL_MAX;
+// 3 refused beyond.
 int side_of(Operation operation, const quillet::test::Operands& x,
             const std::optional<double>& result, double once) {
     if (!result) {
