@@ -9,8 +9,13 @@ ShellCommandLine read_shell_command_line(const std::vector<std::string>& argumen
     }
     result.arguments.push_back(arguments.front());
     bool after_separator = false;
+    bool empty_passed_over = false;
     for (std::size_t k = 1; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
+        if (argument.empty()) {
+            empty_passed_over = true;
+            continue;
+        }
         if (!after_separator) {
             if (argument == "--help") {
                 result.request = ShellRequest::help;
@@ -26,7 +31,12 @@ ShellCommandLine read_shell_command_line(const std::vector<std::string>& argumen
             }
         }
         result.arguments.push_back(argument);
-        break;
+        return result;
+    }
+    // Empty arguments and nothing else name no table, which start-up refuses: a script whose
+    // table variable is empty must not get the default table.
+    if (empty_passed_over) {
+        result.arguments.emplace_back();
     }
     return result;
 }
@@ -40,8 +50,9 @@ std::string help_text(std::string_view program_name) {
            "placeholder pairs.\n"
            "\n"
            "The first argument is the table's path, whatever it looks like; only --help and\n"
-           "--version are read as options, and after -- not even they. An empty first\n"
-           "argument names no table and is refused.\n"
+           "--version are read as options, and after -- not even they. Empty arguments are\n"
+           "passed over; a command line of empty arguments only names no table and is\n"
+           "refused.\n"
            "\n"
            "  --help     print this text and exit\n"
            "  --version  print the version and exit\n"

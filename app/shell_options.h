@@ -20,7 +20,8 @@ struct ShellCommandLine {
 };
 
 // arguments are the command line's, the program's own name first; arguments after the first
-// are ignored. An empty first argument is a table's path too, one that start-up refuses.
+// are ignored. Empty arguments are passed over; when they are all there is (besides --), the
+// path is an empty one, which start-up refuses.
 ShellCommandLine read_shell_command_line(const std::vector<std::string>& arguments);
 
 // What "--help" prints, naming the program as it was started.

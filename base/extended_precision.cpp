@@ -98,12 +98,13 @@ Extended round_to_extended(Wide value, bool sticky, int exponent) {
 }
 
 // The second rounding: the extended value to a double, to nearest with ties to even, gradual
-// underflow included. Refused when the extended value exceeds DBL_MAX.
+// underflow included. Refused when the rounded value overflows, as the unit's store does: an
+// extended value a little above DBL_MAX (less than half a unit in a double's last place)
+// rounds down to it and is kept.
 std::optional<double> to_double(bool negative, Extended value) {
     // The value lies in [2^(exponent + 63), 2^(exponent + 64)).
     const int top = value.exponent + 63;
-    constexpr std::uint64_t max_significand = 0xfffffffffffff800u;  // DBL_MAX at 64 bits
-    if (top > 1023 || (top == 1023 && value.significand > max_significand)) {
+    if (top > 1023) {
         return std::nullopt;
     }
     // Bits dropped: 11 for a normal double; more below 2^-1022, where the last place of a
@@ -131,6 +132,10 @@ std::optional<double> to_double(bool negative, Extended value) {
     std::uint64_t bits = kept;
     if (scale > -1074) {
         bits += static_cast<std::uint64_t>(scale + 1074) << 52;
+    }
+    // Rounded up past DBL_MAX, kept reaches the exponent field's infinity.
+    if ((bits >> 52) == 0x7ff) {
+        return std::nullopt;
     }
     if (negative) {
         bits |= top_bit;

@@ -16,10 +16,11 @@
 
 namespace quillet {
 
-// The result as a double, or nothing when it is not a number, infinite, or larger in magnitude
-// than DBL_MAX before the second rounding (so a value that would round down to DBL_MAX is
-// refused too). Underflow passes silently: a tiny result rounds to a subnormal or a signed
-// zero. The sign of a zero result is the product of the operands' signs, as in hardware.
+// The result as a double, or nothing when it is not a number or infinite, or when the second
+// rounding overflows, as the x87 unit's store to a double does: a result that rounds to
+// DBL_MAX is kept, however far past it the first rounding lay. Underflow passes silently: a
+// tiny result rounds to a subnormal or a signed zero. The sign of a zero result is the
+// product of the operands' signs, as in hardware.
 std::optional<double> extended_product(double a, double b);
 std::optional<double> extended_quotient(double dividend, double divisor);
 

@@ -1,5 +1,7 @@
 #include "base/locations.h"
 
+#include <algorithm>
+
 #include "platform/platform.h"
 
 namespace quillet {
@@ -38,7 +40,9 @@ std::optional<std::string> first_argument(const std::vector<std::string>& argume
     if (arguments.size() < 2) {
         return std::nullopt;
     }
-    return arguments[1];
+    const auto named = std::find_if(arguments.begin() + 1, arguments.end(),
+                                    [](const std::string& argument) { return !argument.empty(); });
+    return named != arguments.end() ? *named : std::string();
 }
 
 void init_locations() {

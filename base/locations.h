@@ -38,9 +38,10 @@ std::string join_path(std::string_view directory, std::string_view name);
 // could name another, existing file, which a save would then overwrite.
 std::string default_table_path();
 
-// The first argument after the program's name, whole and unchanged (for the same reason);
-// none when there is none. An empty argument is one too: it names no table, and start-up
-// refuses it rather than take the default table in its place.
+// The first argument after the program's name that is not empty, whole and unchanged (for the
+// same reason); none when there is no argument. Empty arguments are passed over, but a command
+// line of empty arguments only gives an empty one: it names no table, and start-up refuses it
+// rather than take the default table in its place.
 std::optional<std::string> first_argument(const std::vector<std::string>& arguments);
 
 }  // namespace quillet

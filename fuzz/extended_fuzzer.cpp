@@ -1,6 +1,6 @@
 // Two doubles from the input, their product and quotient through the converter's arithmetic,
 // against the x87 unit working the same in its extended format: the same double to the bit,
-// and the same refusals. Built on x86, where clang's long double is that format.
+// and the same refusals, as the unit's status word gives them after the store. Built on x86.
 
 #include <cstddef>
 #include <cstdint>

@@ -27,6 +27,15 @@ UINT dpi_of(HWND window) {
     return dpi != 0 ? dpi : system_dpi();
 }
 
+UINT dpi_of(HMONITOR monitor) {
+    // MDT_EFFECTIVE_DPI, the DPI windows on the monitor are scaled to.
+    using GetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+    static const auto get = system_function<GetDpiForMonitor>(L"shcore.dll", "GetDpiForMonitor");
+    UINT x = 0;
+    UINT y = 0;
+    return monitor != nullptr && get != nullptr && SUCCEEDED(get(monitor, 0, &x, &y)) ? x : 0;
+}
+
 SIZE frame_size(SIZE client, DWORD style, DWORD extended_style, UINT dpi) {
     using Adjust = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
     static const auto adjust = system_function<Adjust>(L"user32.dll", "AdjustWindowRectExForDpi");

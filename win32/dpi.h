@@ -14,6 +14,8 @@ int scaled(int length, UINT dpi);
 // The system's DPI, and a window's (the system's where the system cannot say).
 UINT system_dpi();
 UINT dpi_of(HWND window);
+// A monitor's DPI; 0 where the system cannot say.
+UINT dpi_of(HMONITOR monitor);
 
 // The outer size of a window of the style for a client area at a DPI.
 SIZE frame_size(SIZE client, DWORD style, DWORD extended_style, UINT dpi);

@@ -285,6 +285,10 @@ void Form1Window::command(int code, HWND from) {
         return;
     }
     const Control control = control_of(from);
+    // A notification from a window that is not one of ours (another program can send any).
+    if (control == Control::none) {
+        return;
+    }
     if (code == EN_CHANGE && control != Control::CB_currencies && control != Control::other) {
         if (change_passed_over(from) || (is_name_field(control) && keep_storable(from))) {
             return;
@@ -313,6 +317,7 @@ void Form1Window::command(int code, HWND from) {
         case CBN_DROPDOWN:
             // Before it opens, the list shows the table as it is now.
             report({.kind = WindowEvent::Kind::list_opening});
+            dropped_down_ = true;
             pick_cancelled_ = false;
             text_before_drop_ = window_text(from);
             index_before_drop_ = static_cast<int>(::SendMessageW(from, CB_GETCURSEL, 0, 0));
@@ -320,8 +325,11 @@ void Form1Window::command(int code, HWND from) {
         case CBN_SELENDCANCEL:
         case CBN_CLOSEUP:
             // A list moved in and cancelled shows what it showed before it opened: the entry
-            // last highlighted is no pick. (The order of the two notifications varies.)
-            if (code == CBN_SELENDCANCEL) {
+            // last highlighted is no pick. (The order of the two notifications varies.) The
+            // focus leaving the closed list is no cancel, though the list says so: what was
+            // picked stays.
+            if (code == CBN_SELENDCANCEL && dropped_down_) {
+                dropped_down_ = false;
                 pick_cancelled_ = true;
             }
             if (pick_cancelled_) {
@@ -330,6 +338,7 @@ void Form1Window::command(int code, HWND from) {
             }
             break;
         case CBN_SELENDOK:
+            dropped_down_ = false;
             pick_cancelled_ = false;
             [[fallthrough]];
         case CBN_SELCHANGE:
@@ -355,6 +364,10 @@ LRESULT Form1Window::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
             command(HIWORD(w), reinterpret_cast<HWND>(l));
             return 0;
         case picked_message: {
+            // Ours only when we posted it; another program may post it too.
+            if (!pick_pending_) {
+                return 0;
+            }
             pick_pending_ = false;
             const auto index = static_cast<int>(::SendMessageW(list_, CB_GETCURSEL, 0, 0));
             if (index >= 0) {

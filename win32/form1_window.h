@@ -84,6 +84,8 @@ class Form1Window : public FormWindow, public ConverterWindow {
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
     HANDLE table_change_ = nullptr;
+    // From the list's dropping down until it is closed on an entry or cancelled.
+    bool dropped_down_ = false;
     bool pick_cancelled_ = false;
     // What the list showed when it opened, shown again when it is cancelled.
     std::wstring text_before_drop_;

@@ -234,6 +234,7 @@ HBRUSH FormWindow::brush_of(COLORREF colour) {
 }
 
 void FormWindow::create(Fields fields) {
+    keep_out_posted_messages();
     static std::vector<const FormDefinition*> registered;
     const std::wstring class_name = window_class_name(form_);
     if (std::find(registered.begin(), registered.end(), &form_) == registered.end()) {
@@ -415,6 +416,10 @@ FallbackFonts& FormWindow::text_fonts(std::size_t font) {
 }
 
 void FormWindow::lay_out(UINT dpi) {
+    // Laid out for that DPI already (a DPI message that changes nothing).
+    if (dpi == dpi_) {
+        return;
+    }
     dpi_ = dpi;
     // The label fonts hold the window's fonts of the last DPI.
     text_fonts_.clear();
@@ -620,8 +625,10 @@ void FormWindow::paint_label(HDC dc, const Part& part, RECT box) const {
 }
 
 void FormWindow::draw_item(const DRAWITEMSTRUCT& item) {
+    // The labels and images this window draws; whatever else a message names is not drawn.
     const Part* part = part_of(item.hwndItem);
-    if (part == nullptr) {
+    if (part == nullptr || part->window != item.hwndItem ||
+        (part->entry->kind != ControlKind::label && part->entry->kind != ControlKind::image)) {
         return;
     }
     if (part->entry->kind == ControlKind::label) {
@@ -660,7 +667,10 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
             paint(reinterpret_cast<HDC>(w));
             return 0;
         case WM_DRAWITEM:
-            draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+            // Only ever sent, by a control of this window or, with a copy, another program.
+            if (l != 0) {
+                draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(l));
+            }
             return TRUE;
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORLISTBOX:

@@ -11,6 +11,13 @@ namespace quillet::win32 {
 // CreateWindowEx's last argument and receives every message from WM_NCCREATE on. What every
 // such window does alike is done here: on a move to a monitor of another DPI it is laid out
 // anew and placed where the system suggests, and its handle is forgotten when the window goes.
+//
+// Another program can send or post a window any message with any parameters. Those that
+// speak of a window's making and going (WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY)
+// come from the system only inside this thread's own calls that make or destroy it: sent from
+// another thread they are answered and go no further, posted they are kept out by
+// keep_out_posted_messages. A DPI message is laid out for the DPI the system gives the window,
+// whatever the message says.
 class WindowObject {
   public:
     virtual ~WindowObject() = default;
@@ -34,5 +41,10 @@ class WindowObject {
 // comctl32 costs start-up time under Wine, see bench/RESULTS.md.)
 using Subclass = LRESULT (*)(HWND, UINT, WPARAM, LPARAM, WNDPROC original, void* data);
 void subclass(HWND control, Subclass procedure, void* data);
+
+// Turns the messages that the system only ever sends, when another program posts them to a
+// window of this thread, into WM_NULL before any message loop dispatches them, that of a
+// message box included. Once per thread; later calls do nothing.
+void keep_out_posted_messages();
 
 }  // namespace quillet::win32

@@ -23,11 +23,17 @@ TEST(ShellCommandLineTest, FirstArgumentIsTheTableUnlessItIsAnOption) {
         {{"quillet", "-reverse"}, ShellRequest::run, {"quillet", "-reverse"}},
         {{"quillet", "-platform", "offscreen"}, ShellRequest::run, {"quillet", "-platform"}},
         {{"quillet", "--help"}, ShellRequest::help, {}},
-        // An empty first argument is the table's path, which the program refuses: a script
-        // whose table variable is empty must not get the default table.
+        // Empty arguments are passed over, before options and after --.
+        {{"quillet", "", "rates.cfg"}, ShellRequest::run, {"quillet", "rates.cfg"}},
+        {{"quillet", "", "", "rates.cfg", "x"}, ShellRequest::run, {"quillet", "rates.cfg"}},
+        {{"quillet", "--", "", "rates.cfg"}, ShellRequest::run, {"quillet", "rates.cfg"}},
+        {{"quillet", "", "--version", "x"}, ShellRequest::version, {}},
+        // Empty arguments and nothing else give an empty path, which the program refuses: a
+        // script whose table variable is empty must not get the default table.
         {{"quillet", ""}, ShellRequest::run, {"quillet", ""}},
-        {{"quillet", "", "--version", "x"}, ShellRequest::run, {"quillet", ""}},
+        {{"quillet", "", ""}, ShellRequest::run, {"quillet", ""}},
         {{"quillet", "--", ""}, ShellRequest::run, {"quillet", ""}},
+        {{"quillet", "", "--"}, ShellRequest::run, {"quillet", ""}},
         // Options count only first: later they are ignored like any further argument.
         {{"quillet", "rates.cfg", "--help"}, ShellRequest::run, {"quillet", "rates.cfg"}},
         // After -- the next argument is the path, whatever it looks like.

@@ -8,8 +8,8 @@
 // not, so none is used), for the comparison with the hardware and for writing the table of
 // expected results.
 //
-// Where the compiler's long double is the x87 format, x87_product and x87_quotient work the
-// same arithmetic with it, as the reference.
+// On x86, x87_product and x87_quotient have the x87 unit work the same arithmetic, as the
+// reference, refusals included.
 
 #include <bit>
 #include <cfloat>
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "base/extended_precision.h"
 
@@ -216,11 +217,63 @@ class OperandStream {
         }
     }
 
+    // Results within a few units of a double's last place of DBL_MAX, on both sides of the
+    // overflow boundary: DBL_MAX and half a unit, where the second rounding goes up to 2^1024.
+    // Half the products lie within a few units of the 64th bit of that boundary, where the
+    // first rounding decides: just below it by less than half such a unit, a product rounds
+    // to the boundary, which the second rounding takes up (a single rounding keeps DBL_MAX).
+    // A quotient of two doubles never lies between DBL_MAX and 2^1024 (a ratio below 1 of two
+    // integers below 2^53 is at most 1 - 2^-53, the significand of DBL_MAX), so for quotients
+    // the window holds the two sides of DBL_MAX itself.
     Operands near_max(Operation operation) {
+        if (operation == Operation::product && (random_() & 1) != 0) {
+            return product_at_overflow();
+        }
         const double a = std::ldexp(significand_of(random_()), static_cast<int>(below(200)));
         double b = operation == Operation::product ? DBL_MAX / a : a / DBL_MAX;
         b = walk(b, static_cast<int>(below(9)) - 4);
         return {with_random_sign(a), b};
+    }
+
+    // Two 53-bit significands whose product lies within 2^44 of the boundary
+    // (2^54 - 1) * 2^51, where the 64th bit is 2^41, found by drawing the first: the second,
+    // the integer nearest to boundary / first, leaves the product within first / 2 (about
+    // 2^52) of the boundary, so about one draw in 180 comes that close. Scaled, the boundary
+    // is (2^54 - 1) * 2^970.
+    Operands product_at_overflow() {
+        const detail::Wide boundary{(std::uint64_t{1} << 41) - 1, 0xfff8000000000000u};
+        for (;;) {
+            const std::uint64_t a =
+                std::uint64_t{1} << 52 | (random_() & ((std::uint64_t{1} << 52) - 1));
+            // 2^105 / a to the nearest, within one of boundary / a.
+            const auto nearest =
+                static_cast<std::uint64_t>(std::nearbyint(0x1p105 / static_cast<double>(a)));
+            std::uint64_t b = 0;
+            std::uint64_t distance = ~std::uint64_t{0};
+            for (const std::uint64_t candidate : {nearest - 1, nearest, nearest + 1}) {
+                const std::uint64_t off =
+                    distance_of(detail::multiply_wide(a, candidate), boundary);
+                if (off < distance) {
+                    distance = off;
+                    b = candidate;
+                }
+            }
+            if (b >= std::uint64_t{1} << 53 || distance >= std::uint64_t{1} << 44) {
+                continue;
+            }
+            const int ea = static_cast<int>(below(200)) - 52;
+            return {with_random_sign(std::ldexp(static_cast<double>(a), ea)),
+                    std::ldexp(static_cast<double>(b), 919 - ea)};
+        }
+    }
+
+    // |x - y|, or the largest 64-bit number when it is larger.
+    static std::uint64_t distance_of(detail::Wide x, detail::Wide y) {
+        if (x.high < y.high || (x.high == y.high && x.low < y.low)) {
+            std::swap(x, y);
+        }
+        const std::uint64_t borrow = x.low < y.low ? 1 : 0;
+        return x.high - y.high - borrow != 0 ? ~std::uint64_t{0} : x.low - y.low;
     }
 
     Operands near_threshold(Operation) {
@@ -302,19 +355,38 @@ inline int x87_precision_control() {
     return (control >> 8) & 3;
 }
 
-inline std::optional<double> x87_result(long double value) {
-    if (!(std::fabs(value) <= static_cast<long double>(DBL_MAX))) {
+// The x87 unit's own result: it loads a, multiplies or divides by b, and stores the result
+// to a double, and its status word says whether it refused: an invalid operation, a division
+// by zero, or an overflow of the store (after both roundings, the one to 64 bits and the one
+// to a double). An infinite or NaN operand passes through without a flag, into a result that
+// is not finite, which the program refuses too.
+inline std::optional<double> x87_operation(Operation operation, double a, double b) {
+    double result = 0;
+    std::uint16_t status = 0;
+    if (operation == Operation::product) {
+        __asm__ volatile("fnclex\n\tfldl %2\n\tfmull %3\n\tfstpl %0\n\tfnstsw %1"
+                         : "=m"(result), "=m"(status)
+                         : "m"(a), "m"(b));
+    } else {
+        __asm__ volatile("fnclex\n\tfldl %2\n\tfdivl %3\n\tfstpl %0\n\tfnstsw %1"
+                         : "=m"(result), "=m"(status)
+                         : "m"(a), "m"(b));
+    }
+    constexpr std::uint16_t invalid = 0x01;
+    constexpr std::uint16_t zero_divide = 0x04;
+    constexpr std::uint16_t overflow = 0x08;
+    if ((status & (invalid | zero_divide | overflow)) != 0 || !std::isfinite(result)) {
         return std::nullopt;
     }
-    return static_cast<double>(value);
+    return result;
 }
 
 inline std::optional<double> x87_product(double a, double b) {
-    return x87_result(static_cast<long double>(a) * b);
+    return x87_operation(Operation::product, a, b);
 }
 
 inline std::optional<double> x87_quotient(double a, double b) {
-    return x87_result(static_cast<long double>(a) / b);
+    return x87_operation(Operation::quotient, a, b);
 }
 
 inline std::optional<double> on_x87(Operation operation, double a, double b) {

@@ -99,6 +99,16 @@ TEST(ExtendedPrecision, SignsZerosInfinitiesAndTheEdgesOfTheRange) {
         {"one unit above DBL_MAX is refused", Operation::product, DBL_MAX, 1.0 + DBL_EPSILON,
          std::nullopt},
         {"beyond the range by a power of two", Operation::quotient, DBL_MAX, 0.5, std::nullopt},
+        // Beyond DBL_MAX by less than half a unit in a double's last place: the store rounds
+        // it down.
+        {"rounded down to DBL_MAX from beyond it", Operation::product, 1.0384946108076789,
+         1.7310567779106506e308, DBL_MAX},
+        // (2^27 - 1)(2^27 + 1) = 2^54 - 1: exactly halfway between DBL_MAX and 2^1024.
+        {"halfway past DBL_MAX goes up, and overflows", Operation::product, 0x1.ffffffcp+511,
+         0x1.0000002p+512, std::nullopt},
+        // Just below halfway, by less than the 64th bit: the first rounding lands on it.
+        {"rounded to halfway past DBL_MAX, then up", Operation::product, -0x1.8ae997209e33dp+64,
+         0x1.4be6c24c831efp+959, std::nullopt},
         // Half the smallest subnormal is a tie between zero and it: zero is even.
         {"half the smallest subnormal goes to zero", Operation::product, tiny, 0.5, 0.0},
         {"and keeps its sign", Operation::quotient, -tiny, 2.0, -0.0},
@@ -162,6 +172,13 @@ int count_of(test::Shape shape, Operation operation) {
     }
 }
 
+// Whether the exact product or quotient lies beyond DBL_MAX in magnitude: the fused
+// multiply-add works the difference from the exact product, without rounding it first.
+bool beyond_max(Operation operation, double a, double b) {
+    return operation == Operation::product ? std::fma(std::fabs(a), std::fabs(b), -DBL_MAX) > 0
+                                           : std::fma(DBL_MAX, std::fabs(b), -std::fabs(a)) < 0;
+}
+
 class ExtendedPrecisionOnX87 : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -180,6 +197,8 @@ TEST_F(ExtendedPrecisionOnX87, AgreesBitForBitOverAFixedStream) {
             int wrong = 0;
             int refused = 0;
             int rounded_twice = 0;  // where a double's own rounding would give another result
+            int down_to_max = 0;    // kept, rounded down to DBL_MAX from beyond it
+            int up_past_max = 0;    // refused, where a double's own rounding keeps DBL_MAX
             for (int i = 0; i < count; ++i) {
                 const test::Operands x = stream.next(shape, operation);
                 const auto expected = test::on_x87(operation, x.a, x.b);
@@ -189,14 +208,16 @@ TEST_F(ExtendedPrecisionOnX87, AgreesBitForBitOverAFixedStream) {
                                   << hex(x.b) << ": " << shown(got) << ", the x87 unit "
                                   << shown(expected);
                 }
+                const double once = operation == Operation::product ? x.a * x.b : x.a / x.b;
                 if (!expected) {
                     ++refused;
+                    up_past_max += std::isfinite(once) ? 1 : 0;
                     continue;
                 }
-                const double once = operation == Operation::product ? x.a * x.b : x.a / x.b;
                 if (std::bit_cast<std::uint64_t>(once) != std::bit_cast<std::uint64_t>(*expected)) {
                     ++rounded_twice;
                 }
+                down_to_max += beyond_max(operation, x.a, x.b) ? 1 : 0;
             }
             EXPECT_EQ(wrong, 0);
             // Each shape is what it says: these would catch a stream that lost its point.
@@ -206,6 +227,10 @@ TEST_F(ExtendedPrecisionOnX87, AgreesBitForBitOverAFixedStream) {
             if (shape == test::Shape::near_max) {
                 EXPECT_GT(refused, count / 10);
                 EXPECT_LT(refused, count * 9 / 10);
+                if (operation == Operation::product) {
+                    EXPECT_GT(down_to_max, count / 50);
+                    EXPECT_GT(up_past_max, count / 200);
+                }
             }
         }
     }

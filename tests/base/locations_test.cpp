@@ -63,8 +63,12 @@ TEST(LocationsTest, JoinPath) {
 TEST(LocationsTest, FirstArgument) {
     EXPECT_EQ(first_argument({"quillet"}), std::nullopt);
     EXPECT_EQ(first_argument({"quillet", "a.cfg", "b.cfg"}), "a.cfg");
-    // An empty argument is there all the same: it names no table, which start-up refuses.
-    EXPECT_EQ(first_argument({"quillet", "", "b.cfg"}), "");
+    // An empty argument is passed over when another follows it; empty arguments alone give
+    // an empty one, which names no table and which start-up refuses.
+    EXPECT_EQ(first_argument({"quillet", "", "b.cfg"}), "b.cfg");
+    EXPECT_EQ(first_argument({"quillet", "", "", "b.cfg", ""}), "b.cfg");
+    EXPECT_EQ(first_argument({"quillet", ""}), "");
+    EXPECT_EQ(first_argument({"quillet", "", ""}), "");
     // Whole, however long and whatever it looks like: a path cut short names another file.
     EXPECT_EQ(first_argument({"quillet", std::string(300, 'x')}), std::string(300, 'x'));
     EXPECT_EQ(first_argument({"quillet", "-reverse"}), "-reverse");

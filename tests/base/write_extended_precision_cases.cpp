@@ -4,10 +4,14 @@
 //   build/tests/write_extended_precision_cases > tests/base/extended_precision_cases.inc
 // The table is the stream's first operands of each shape, except where a shape's point is
 // rarer: of the products and quotients off a tie it keeps those that a single rounding would
-// get wrong, and around DBL_MAX as many refused as accepted.
+// get wrong, and around DBL_MAX as many rows of each side of the overflow: results kept at or
+// below DBL_MAX, kept though beyond it (rounded down to it), refused where a single rounding
+// would keep DBL_MAX, and refused beyond (a quotient has only the first side and the last).
 
 #include <bit>
+#include <cfloat>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -35,6 +39,21 @@ void write_row(double a, double b, Operation operation, const std::optional<doub
                 result ? bits(*result) : 0);
 }
 
+// The side of the overflow a result near DBL_MAX lies on: 0 kept, at or below DBL_MAX; 1 kept,
+// rounded down to DBL_MAX from beyond it; 2 refused where a single rounding keeps DBL_MAX;
+// 3 refused beyond.
+int side_of(Operation operation, const quillet::test::Operands& x,
+            const std::optional<double>& result, double once) {
+    if (!result) {
+        return std::isfinite(once) ? 2 : 3;
+    }
+    // The exact result less DBL_MAX, from a fused multiply-add that rounds only the difference.
+    const bool beyond = operation == Operation::product
+                            ? std::fma(std::fabs(x.a), std::fabs(x.b), -DBL_MAX) > 0
+                            : std::fma(DBL_MAX, std::fabs(x.b), -std::fabs(x.a)) < 0;
+    return beyond ? 1 : 0;
+}
+
 }  // namespace
 
 int main() {
@@ -53,7 +72,8 @@ int main() {
     } typed[] = {{47.97, 0.050, Operation::product},
                  {0.8006, 0.4, Operation::quotient},
                  {2, 0.0001, Operation::quotient},
-                 {1, 0.0001, Operation::product}};
+                 {1, 0.0001, Operation::product},
+                 {1.7310567779106506e308, 1.0384946108076789, Operation::product}};
     for (const auto& t : typed) {
         write_row(t.a, t.b, t.operation, quillet::test::on_x87(t.operation, t.a, t.b));
     }
@@ -62,23 +82,28 @@ int main() {
         for (const Operation operation : {Operation::product, Operation::quotient}) {
             std::printf("// %s, %c\n", quillet::test::name_of(shape), static_cast<char>(operation));
             int written = 0;
-            int refused = 0;
+            // Around DBL_MAX, the rows of each side of the overflow (see side_of). A quotient
+            // is never rounded down to DBL_MAX, nor up past it at the first rounding: its
+            // rows are those of the other two sides.
+            int sides[4] = {};
+            const int per_side =
+                operation == Operation::product ? rows_per_shape / 4 : rows_per_shape / 2;
             while (written < rows_per_shape) {
                 const quillet::test::Operands x = stream.next(shape, operation);
                 const std::optional<double> result = quillet::test::on_x87(operation, x.a, x.b);
+                const double once = operation == Operation::product ? x.a * x.b : x.a / x.b;
                 if (shape == Shape::double_rounding) {
-                    const double once = operation == Operation::product ? x.a * x.b : x.a / x.b;
                     if (!result || bits(once) == bits(*result)) {
                         continue;
                     }
                 }
                 if (shape == Shape::near_max) {
-                    if (!result ? refused >= rows_per_shape / 2
-                                : written - refused >= rows_per_shape / 2) {
+                    int& side = sides[side_of(operation, x, result, once)];
+                    if (side >= per_side) {
                         continue;
                     }
+                    ++side;
                 }
-                refused += result ? 0 : 1;
                 ++written;
                 write_row(x.a, x.b, operation, result);
             }

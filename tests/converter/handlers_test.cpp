@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -241,6 +242,33 @@ TEST(HandlersTest, NumbersTooLargeAreRefused) {
         EXPECT_EQ(converter.shown(left_amount), "    3.000");
         EXPECT_EQ(converter.shown(right_amount), amount_text(right));
         EXPECT_EQ(converter.shown(factor_field), factor_display_text(factor_before));
+    }
+}
+
+TEST(HandlersTest, ResultsThatRoundToTheLargestDoubleAreShown) {
+    // The product lies beyond DBL_MAX by less than half a unit in its last place: stored as a
+    // double it rounds down to DBL_MAX, which converts like any amount, whichever field was
+    // pasted into.
+    struct Case {
+        const char* why;
+        const char* factor;  // the table's
+        Control field;
+        const char* pasted;
+    };
+    const Case cases[] = {
+        {"left amount pasted", "1.0384946108076789", left_amount, "1.7310567779106506e308"},
+        {"factor pasted", "1", factor_field, "1.0384946108076789"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Converter converter(pair_with_factor(c.factor));
+        if (c.field != left_amount) {
+            converter.window.paste(left_amount, "1.7310567779106506e308");
+        }
+        converter.window.paste(c.field, c.pasted);
+        EXPECT_TRUE(converter.window.warnings.empty());
+        EXPECT_EQ(right_currency_value, DBL_MAX);
+        EXPECT_EQ(converter.shown(right_amount), " 1.8E+0308");
     }
 }
 

@@ -2,8 +2,9 @@
 
 import unittest
 
-from quillet_e2e import (FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_PROMPT, LIST_TEXT, MAIN_TITLE,
-                         RIGHT_AMOUNT, RIGHT_NAME, QuilletTestCase, plain, record)
+from quillet_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_PROMPT, LIST_TEXT,
+                         MAIN_TITLE, RIGHT_AMOUNT, RIGHT_NAME, QuilletTestCase, plain, record,
+                         wait_until)
 
 THREE_PAIRS = (record("Euro zone", "EUR", "USD", "2") +
                record("Netherlands", "NLG", "EUR", "0.45") +
@@ -85,6 +86,22 @@ class Overflow(QuilletTestCase):
         self.x.key("alt+x")
         self.assert_exit(program, 0)
         self.assert_windows_seen([MAIN_TITLE, MAIN_TITLE])
+
+
+    def test_product_that_rounds_to_the_largest_double_is_shown(self):
+        # Beyond the largest double by less than half a unit in its last place: stored as a
+        # double, the product rounds down to it.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("rates", "EUR", "USD", "1.0384946108076789"))
+        program, window = self.start_main_window()
+        self.click_field(window, LEFT_AMOUNT)
+        self.x.paste("1.7310567779106506e308")
+        self.assertEqual(self.read_field(window, RIGHT_AMOUNT), " 1.8E+0308")
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        # Nothing edited, nothing written.
+        self.assertEqual(table.read_bytes(), record("rates", "EUR", "USD", "1.0384946108076789"))
+        self.assert_windows_seen([MAIN_TITLE])
 
 
 class PairSwitching(QuilletTestCase):
@@ -213,6 +230,23 @@ class WhatTheUserSees(QuilletTestCase):
         for rect, text in cases:
             with self.subTest(text=text):
                 self.assertEqual(self.start_of_field(window, rect), text)
+        self.x.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assert_windows_seen([MAIN_TITLE])
+
+    def test_enter_in_the_open_list_picks_the_line_typed(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(THREE_PAIRS)
+        program, window = self.start_main_window()
+        self.click_field(window, LIST_TEXT)
+        # In the open list, what is typed highlights the first line that begins with it, and
+        # Enter picks that line.
+        self.x.key("F4")
+        self.wait_list_open()
+        self.x.type(" GB")
+        self.x.key("Return")
+        wait_until(lambda: self.open_list() is None, ACTION_TIMEOUT, "the list to close")
+        self.assertEqual(self.read_field(window, LEFT_NAME), "GBP")
         self.x.key("alt+x")
         self.assert_exit(program, 0)
         self.assert_windows_seen([MAIN_TITLE])

@@ -181,12 +181,28 @@ class CommandLine(QuilletTestCase):
                 self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
         self.assert_windows_seen([MAIN_TITLE] * len(cases))
 
-    def test_empty_first_argument_names_no_table(self):
+    def test_empty_argument_is_passed_over_before_a_table(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(TABLE)
+        other = self.start_dir / "other.cfg"
+        other.write_bytes(OTHER)
+        program, window = self.start_main_window("", "other.cfg")
+        self.assertEqual(self.read_focused(), "    0.000")
+        self.click_field(window, LEFT_NAME)
+        self.assertEqual(self.read_focused(), "CHF")
+        self.x.close_window(window)
+        self.assert_exit(program, 0)
+        self.assertEqual(other.read_bytes(), record("Other", "CHF", "SEK",
+                                                    " 1.10000000000000E+0001"))
+        self.assertEqual(table.read_bytes(), TABLE)
+        self.assert_windows_seen([MAIN_TITLE])
+
+    def test_empty_arguments_alone_name_no_table(self):
         # A script whose table variable is empty must not edit the default table.
         table = self.start_dir / "quillet.cfg"
         cases = [
             ([""], TABLE),
-            (["", "other.cfg"], TABLE),
+            (["", ""], TABLE),
             (["--", ""], None),
         ]
         for arguments, default_table in cases:

@@ -37,12 +37,19 @@
 //                    another program or a screen reader does; prints "set"
 //   clipboard PATH   puts the UTF-8 text of the file PATH on the clipboard, as another
 //                    program's Copy does; prints "copied"
+//   post TO MESSAGE W L   posts a message with the parameters given (numbers, 0x for hex) to
+//                    TO: "window" (the converter window), "dialog" (the check dialog) or a
+//                    control's NAME; prints "posted", or "refused ERROR" when the system
+//                    refuses the message
+//   send TO MESSAGE W L   sends it instead, waiting at most a few seconds; prints "answered
+//                    RESULT", or "no answer" when the program did not answer
 
 #include <oleacc.h>
 #include <shellapi.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -388,6 +395,22 @@ std::wstring layout() {
     return lines;
 }
 
+// Where "post" and "send" deliver: the windows of the program by their names.
+HWND addressee(const std::string& name) {
+    if (name == "window") {
+        return main_window();
+    }
+    if (name == "dialog") {
+        return ::FindWindowW(quillet::win32::window_class_name(check_form_definition).c_str(),
+                             nullptr);
+    }
+    return converter_control(name);
+}
+
+std::uintptr_t number(const std::string& text) {
+    return static_cast<std::uintptr_t>(std::strtoull(text.c_str(), nullptr, 0));
+}
+
 void print(const std::wstring& line) {
     std::fputs((to_utf8(line) + "\n").c_str(), stdout);
 }
@@ -481,6 +504,24 @@ int wmain(int argc, wchar_t** argv) {
             print(resources(arguments[++i]));
         } else if (command == "clipboard" && has_operand) {
             print(copy_to_clipboard(arguments[++i]));
+        } else if ((command == "post" || command == "send") && i + 4 < arguments.size()) {
+            const HWND to = addressee(arguments[i + 1]);
+            const auto message = static_cast<UINT>(number(arguments[i + 2]));
+            const auto w = static_cast<WPARAM>(number(arguments[i + 3]));
+            const auto l = static_cast<LPARAM>(number(arguments[i + 4]));
+            i += 4;
+            if (to == nullptr) {
+                print(L"(no window)");
+            } else if (command == "post") {
+                print(::PostMessageW(to, message, w, l)
+                          ? L"posted"
+                          : L"refused " + std::to_wstring(::GetLastError()));
+            } else {
+                DWORD_PTR result = 0;
+                print(::SendMessageTimeoutW(to, message, w, l, SMTO_ABORTIFHUNG, 5000, &result)
+                          ? L"answered " + std::to_wstring(result)
+                          : L"no answer");
+            }
         } else if (command == "hold" && i + 2 < arguments.size()) {
             const std::string path = arguments[i + 1];
             const std::string mark = arguments[i + 2];

@@ -51,6 +51,19 @@ class Starting(WineTestCase):
         self.assertEqual(table.read_bytes(), PLACEHOLDER * 8)
         self.assertEqual(sorted(os.listdir(self.start_dir)), ["quillet.cfg"])
 
+    def test_empty_argument_before_the_table_is_passed_over(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        other = self.start_dir / "other.cfg"
+        other.write_bytes(record("other", "CHF", "SEK", "11"))
+        program = self.start_main_window("", "other.cfg")
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["CHF", "11.0000"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(other.read_bytes(),
+                         saved("other", "CHF", "SEK", " 1.10000000000000E+0001"))
+        self.assertEqual(table.read_bytes(), RATES)
+
     def test_table_named_on_the_command_line_with_non_ascii_path(self):
         folder = self.work / "n\u00f6dir \u5186"
         folder.mkdir()
@@ -209,6 +222,45 @@ class Editing(WineTestCase):
         self.assert_exit(program, 0)
 
 
+    def test_the_list_keeps_its_pick_when_the_focus_leaves_it(self):
+        (self.start_dir / "quillet.cfg").write_bytes(RATES)
+        program = self.start_main_window()
+        self.key("shift+Tab")
+        self.wait_focus(PAIRS)
+        # Picked with the keyboard in the open list, then left: the pick stays, so the next
+        # Down goes on from it. (The open list highlights no line at first: the text part
+        # shows the prompt.)
+        self.key("F4", "Down", "Down", "Return")
+        self.wait_text(LEFT_NAME, "DEM")
+        picked = self.text(PAIRS)
+        self.assertEqual(picked.split(), ["DEM", "<-->", "EUR"])
+        self.key("shift+Tab")
+        self.wait_focus(FACTOR)
+        self.assertEqual(self.text(PAIRS), picked)
+        self.key("Tab")
+        self.wait_focus(PAIRS)
+        self.key("Down")
+        self.wait_text(LEFT_NAME, "USD")
+
+        # In the open list, what is typed highlights the first line that begins with it, and
+        # Enter picks the line highlighted; with none, nothing.
+        self.key("F4")
+        self.type(" NL")
+        self.key("Return")
+        self.wait_text(LEFT_NAME, "NLG")
+        self.key("F4")
+        self.type(" XY")
+        self.key("Return")
+        self.wait_text(PAIRS, " XY")
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["NLG", "0.45000"])
+        # Escape in the open list puts back what the list showed when it opened.
+        self.key("F4", "Down", "Escape")
+        time.sleep(0.3)
+        self.assertEqual(self.texts(LEFT_NAME, PAIRS), ["NLG", " XY"])
+
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+
     def paste(self, text):
         """Puts the text on the clipboard, as another program's Copy does, selects the whole
         text of the field with the focus and presses Ctrl+V."""
@@ -291,6 +343,20 @@ class Editing(WineTestCase):
         self.assertEqual(table.read_bytes()[:49],
                          saved("------------", "NLG", "EUR", " 4.00000000000000E+0000"))
 
+    def test_product_that_rounds_to_the_largest_double_is_shown(self):
+        # Beyond the largest double by less than half a unit in its last place: stored as a
+        # double, the product rounds down to it, as the x87 unit's store does.
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(record("rates", "EUR", "USD", "1.0384946108076789"))
+        program = self.start_main_window()
+        self.paste("1.7310567779106506e308")
+        self.wait_text(RIGHT_AMOUNT, " 1.8E+0308")
+        self.assertEqual(self.probe("box"), ["(not showing)"])
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        # Nothing edited, nothing written.
+        self.assertEqual(table.read_bytes(), record("rates", "EUR", "USD", "1.0384946108076789"))
+
 
 class Overflow(WineTestCase):
     def test_pair_switch_that_overflows_shows_error(self):
@@ -317,11 +383,89 @@ class Overflow(WineTestCase):
         self.assert_exit(program, 0)
 
 
+class MessagesFromOutside(WineTestCase):
+    """Another program can send or post the window any message with any parameters."""
+
+    WM_DESTROY = 0x0002
+    WM_NCDESTROY = 0x0082
+    WM_COMMAND = 0x0111
+    WM_TIMER = 0x0113
+    WM_GETOBJECT = 0x003D
+    WM_DPICHANGED = 0x02E0
+    PICKED = 0x8001  # the window's own message (WM_APP + 1): a pick is through
+    EN_CHANGE = 0x0300
+    CBN_SELENDOK = 9
+
+    def test_malformed_messages_are_passed_over(self):
+        table = self.start_dir / "quillet.cfg"
+        table.write_bytes(RATES)
+        program = self.start_main_window()
+        # The third pair, then out of the left name, whose refill leaves the list on its
+        # first entry and the window on the third pair.
+        self.key("shift+Tab")
+        self.wait_focus(PAIRS)
+        self.key("F4", "Down", "Down", "Down", "Return")
+        self.wait_text(LEFT_NAME, "USD")
+        self.key("Tab", "Tab", "Tab")
+        self.wait_focus(RIGHT_NAME)
+        self.key("Tab", "Tab")
+        self.wait_focus(FACTOR)
+        self.type("4")
+        self.wait_text(RIGHT_AMOUNT, "    0.000")
+
+        messages = [
+            # A DPI message without its rectangle (the system always gives one), at the
+            # window's own DPI and at another, and one whose rectangle is no memory at all.
+            ("post", "window", self.WM_DPICHANGED, 0x00600060, 0),
+            ("send", "window", self.WM_DPICHANGED, 0x00C000C0, 0),
+            ("send", "window", self.WM_DPICHANGED, 0x00C000C0, 0x10),
+            ("send", "window", self.WM_DPICHANGED, 0, 0),
+            # The window's and a field's going, which only the program's own end brings.
+            ("post", "window", self.WM_NCDESTROY, 0, 0),
+            ("send", "window", self.WM_NCDESTROY, 0, 0),
+            ("send", "window", self.WM_DESTROY, 0, 0),
+            ("post", FACTOR, self.WM_NCDESTROY, 0, 0),
+            ("send", LEFT_AMOUNT, self.WM_NCDESTROY, 0, 0),
+            # Notifications from a window that is none of the program's.
+            ("post", "window", self.WM_COMMAND, self.EN_CHANGE << 16 | 100, 0x10010),
+            ("send", "window", self.WM_COMMAND, self.CBN_SELENDOK << 16 | 111, 0),
+            # The program's own message that a pick is through, when none was made: it
+            # would take the list's first entry for one.
+            ("post", "window", self.PICKED, 0, 0),
+            # A screen reader's question with flags of no meaning, and a timer message that
+            # names a procedure that is none.
+            ("send", LEFT_AMOUNT, self.WM_GETOBJECT, 0x12345, 0xFFFFFFFC),
+            ("post", "window", self.WM_TIMER, 1, 0x1234),
+        ]
+        for how, to, message, w, l in messages:
+            self.probe(how, to, hex(message), hex(w), hex(l))
+        # Every message posted before this one has been dispatched once it is answered.
+        self.assertEqual(self.probe("send", "window", "0", "0", "0"), ["answered 0"])
+        self.assertIsNone(program.poll(), "the program ended")
+
+        # The window is as it was: its layout, its pair, the factor typed.
+        for line in self.probe("layout"):
+            drawn, wanted = line.split("|")
+            self.assertEqual(drawn.split()[1:], wanted.split()[1:], line)
+        self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["USD", "4"])
+        # Its fields still convert, and its end saves.
+        self.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")
+        self.wait_focus(LEFT_AMOUNT)
+        self.type("3")
+        self.wait_text(RIGHT_AMOUNT, "    12.000")
+        self.key("alt+x")
+        self.assert_exit(program, 0)
+        self.assertEqual(table.read_bytes(), (
+            saved("------------", "NLG", "EUR", " 4.50000000000000E-0001") +
+            saved("------------", "DEM", "EUR", " 5.00000000000000E-0001") +
+            saved("------------", "USD", "EUR", " 4.00000000000000E+0000")))
+
+
 class Refusing(WineTestCase):
-    def test_empty_first_argument_names_no_table(self):
+    def test_empty_arguments_alone_name_no_table(self):
         # A script whose table variable is empty must not edit the default table.
         table = self.start_dir / "quillet.cfg"
-        for arguments, default_table in [([""], RATES), (["", "other.cfg"], None)]:
+        for arguments, default_table in [([""], RATES), (["", ""], None)]:
             with self.subTest(arguments=arguments):
                 if table.exists():
                     table.unlink()

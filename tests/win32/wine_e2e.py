@@ -145,7 +145,7 @@ class WineTestCase(unittest.TestCase):
     # ------------------------------------------------------------------ looking from outside
 
     # The probe's commands that act on the program; the others only read.
-    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard", "settext"}
+    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard", "post", "send", "settext"}
 
     def probe(self, *commands):
         reads = not self.ACTING_COMMANDS & set(map(str, commands))
