@@ -152,31 +152,34 @@ void TForm1::table_may_have_changed() {
         return;
     }
     run_handler([&] {
-        TableReading now = read_currency_table();
-        if (same_table(now, listed_) && same_table(now, table_)) {
+        // Another program may be half-way through writing the file: what cannot be read as a
+        // table now is left for the next look, and a pair on show that cannot be found is left
+        // on show as it was read.
+        std::optional<TableReading> now = look_at_currency_table();
+        if (!now || (same_table(*now, listed_) && same_table(*now, table_))) {
             return;
         }
-        record_count = now.count();
-        if (!same_table(now, listed_)) {
-            refill_currency_list(*this, now);
+        if (!same_table(*now, listed_)) {
+            refill_currency_list(*this, *now);
         }
-        const Followed followed = TableAlignment(table_.records, now.records).follow(shown_place_);
+        const Followed followed = TableAlignment(table_.records, now->records).follow(shown_place_);
+        if (followed.how == Followed::How::gone) {
+            return;
+        }
+        record_count = now->count();
         if (pair_edited()) {
             // The user's edit stays as typed: over the same pair wherever it stands, or, when
             // that pair was changed elsewhere as well, until a save reports the conflict.
             if (followed.how == Followed::How::same) {
-                take_table(std::move(now), followed.place);
+                take_table(std::move(*now), followed.place);
                 current_record = followed.place;
             }
             return;
         }
         // Left alone here: the window shows the table's version of the pair, and the left
         // amount converted with its factor.
-        const std::int32_t place = followed.how != Followed::How::gone
-                                       ? followed.place
-                                       : std::min(shown_place_, now.count());
-        current_record = place;
-        select_currency_record(*this, now, place);
+        current_record = followed.place;
+        select_currency_record(*this, *now, followed.place);
         const auto right = extended_product(left_currency_value, conversie_factor);
         right_currency_value = right ? *right : std::numeric_limits<double>::quiet_NaN();
         show_right_value(*this);

@@ -213,6 +213,22 @@ TableReading read_currency_table() {
     return table;
 }
 
+std::optional<TableReading> look_at_currency_table() {
+    TextReader file;
+    if (file.open(config_file_name) != 0) {
+        return std::nullopt;
+    }
+    try {
+        TableReading table{read_records(file, config_file_name)};
+        if (file.error() != 0) {
+            return std::nullopt;
+        }
+        return table;
+    } catch (const RecordError&) {
+        return std::nullopt;
+    }
+}
+
 namespace {
 
 // How often a save reads and merges again when another program wrote the table meanwhile.
@@ -226,31 +242,93 @@ SavedTable after_reading(const TableReading& shown_from, std::int32_t place, Tab
     return {std::move(now), place_now};
 }
 
-[[noreturn]] void refuse_conflict(const TableReading& shown_from, std::int32_t place,
-                                  const CurrencyPair& edited) {
+[[noreturn]] void refuse_changed(const TableReading& shown_from, std::int32_t place,
+                                 const std::string& not_done) {
     halt_with({std::string(write_check_caption),
                "Pair " + std::to_string(place) + " (" +
                    shown_pair(shown_from.records[static_cast<std::size_t>(place - 1)]) +
-                   ") has changed in the file since it was shown: " + shown_pair(edited) +
-                   " was not saved",
+                   ") has changed in the file since it was shown: " + not_done,
                config_file_name, false});
+}
+
+// What a save that is refused leaves undone, for its message.
+std::string not_done(PairCommand command, std::int32_t place, bool changed,
+                     const CurrencyPair& edited) {
+    std::string what = changed ? shown_pair(edited) + " was not saved" : std::string();
+    const auto also = [&](const std::string& more) { what += (what.empty() ? "" : "; ") + more; };
+    switch (command) {
+        case PairCommand::none:
+            break;
+        case PairCommand::insert_after:
+            also("no pair was added after it");
+            break;
+        case PairCommand::remove:
+            also("it was not removed");
+            break;
+        case PairCommand::move_up:
+        case PairCommand::move_down:
+            also("pair " + std::to_string(place) + " was not moved");
+            break;
+    }
+    return what;
+}
+
+// Carries the command out on the table as it is now, the pair on show at `at`; the place of the
+// pair to show next.
+std::int32_t carry_out(PairCommand command, std::vector<CurrencyRecord>& records, std::int32_t at) {
+    const auto index = static_cast<std::size_t>(at - 1);
+    switch (command) {
+        case PairCommand::none:
+            return at;
+        case PairCommand::insert_after:
+            records.insert(records.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                           placeholder_record());
+            return at + 1;
+        case PairCommand::remove:
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(index));
+            return std::min(at, static_cast<std::int32_t>(records.size()));
+        case PairCommand::move_up:
+            std::swap(records[index], records[index - 1]);
+            return at - 1;
+        case PairCommand::move_down:
+            std::swap(records[index], records[index + 1]);
+            return at + 1;
+    }
+    return at;
 }
 
 }  // namespace
 
-SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place) {
+CurrencyRecord placeholder_record() {
+    CurrencyRecord record;
+    record.first_line = "------------";
+    record.left_name = " ??";
+    record.right_name = " ??";
+    record.factor = 0;
+    return record;
+}
+
+SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place,
+                               PairCommand command) {
     if (halting()) {
         return {shown_from, place};
     }
     const CurrencyPair edited = current_pair();
+    const bool shown = place >= 1 && place <= shown_from.count();
     const bool changed =
-        place >= 1 && place <= shown_from.count() &&
-        !same_pair(edited, shown_from.records[static_cast<std::size_t>(place - 1)]);
-    if (!changed) {
+        shown && !same_pair(edited, shown_from.records[static_cast<std::size_t>(place - 1)]);
+    if (!shown) {
+        command = PairCommand::none;
+    }
+    if (!changed && command == PairCommand::none) {
         // Nothing to write, and so nothing written: the file keeps its bytes, in whatever form
         // another program or an editor left them, and needs no write access.
         return after_reading(shown_from, place, read_currency_table());
     }
+    // The pair it changes places with, for a move.
+    const std::int32_t neighbour = command == PairCommand::move_up     ? place - 1
+                                   : command == PairCommand::move_down ? place + 1
+                                                                       : 0;
 
     for (int attempt = 1; attempt <= save_attempts; ++attempt) {
         platform::FileUpdate update;
@@ -266,31 +344,51 @@ SavedTable save_currency_table(const TableReading& shown_from, std::int32_t plac
             report_open_failure(file.error(), config_file_name, true);
         }
         // Every record the table holds now is written back: a record cut off to keep to the
-        // limit would be lost, so such a table is left as it is.
-        if (now.count() > table_limit) {
+        // limit would be lost, so such a table is left as it is; nor does a new pair take it
+        // past the limit.
+        if (now.count() > table_limit ||
+            (command == PairCommand::insert_after && now.count() >= table_limit)) {
             update.close();
             halt_with({std::string(write_check_caption), "  To many currencies in configfile",
                        config_file_name, false});
         }
         // Of the pair on show only what the user changed is written, and only over that pair:
-        // wherever else it went, it would destroy another pair or another edit.
-        const Followed followed = TableAlignment(shown_from.records, now.records).follow(place);
-        if (followed.how != Followed::How::same) {
+        // wherever else it went, it would destroy another pair or another edit. A command
+        // touches the pair on show as it was shown, and for a move its neighbour as well.
+        const TableAlignment alignment(shown_from.records, now.records);
+        const Followed followed = alignment.follow(place);
+        const bool kept = followed.how == Followed::How::same;
+        if ((changed || command == PairCommand::remove) && !kept) {
             update.close();
-            refuse_conflict(shown_from, place, edited);
+            refuse_changed(shown_from, place, not_done(command, place, changed, edited));
         }
-        CurrencyRecord& target = now.records[static_cast<std::size_t>(followed.place - 1)];
-        static_cast<CurrencyPair&>(target) = edited;
+        if (command != PairCommand::none && followed.how == Followed::How::gone) {
+            update.close();
+            refuse_changed(shown_from, place, not_done(command, place, changed, edited));
+        }
+        if (neighbour != 0) {
+            const Followed next_to = alignment.follow(neighbour);
+            if (next_to.how != Followed::How::same || !kept ||
+                next_to.place != followed.place + (neighbour - place)) {
+                update.close();
+                refuse_changed(shown_from, neighbour, not_done(command, place, changed, edited));
+            }
+        }
+        if (changed) {
+            CurrencyRecord& target = now.records[static_cast<std::size_t>(followed.place - 1)];
+            static_cast<CurrencyPair&>(target) = edited;
+            // As a reading will find it: the factor with the digits that are written.
+            target.factor = parse_number(factor_text(edited.factor)).value;
+        }
+        const std::int32_t next = carry_out(command, now.records, followed.place);
         std::string content;
         for (const CurrencyRecord& record : now.records) {
             content += written_lines(record);
         }
         const int code = update.write(content);
         if (code == 0) {
-            // As a reading would now find it: the factor with the digits that were written.
-            target.factor = parse_number(factor_text(edited.factor)).value;
             record_count = now.count();
-            return {std::move(now), followed.place};
+            return {std::move(now), next};
         }
         if (update.changed_meanwhile()) {
             continue;
@@ -305,8 +403,8 @@ SavedTable save_currency_table(const TableReading& shown_from, std::int32_t plac
             {std::string(write_check_caption), io_error_text(code), update.failed_path(), false});
     }
     halt_with({std::string(write_check_caption),
-               "Another program kept changing the file while it was saved: " + shown_pair(edited) +
-                   " was not saved",
+               "Another program kept changing the file while it was saved: " +
+                   not_done(command, place, changed, edited),
                config_file_name, false});
 }
 

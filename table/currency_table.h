@@ -5,6 +5,7 @@
 // writes it from its start and closes it again; nothing of it is kept between operations.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,23 @@ void read_currency_record(std::int32_t n);
 // RecordError.
 TableReading read_currency_table();
 
+// The same for a look that is no step of the user's (the system says the file changed, the list
+// is about to open): nothing when the file cannot be had as a table just now (missing, held,
+// broken, or half written by another program), and nothing is said of it.
+std::optional<TableReading> look_at_currency_table();
+
+// What a save changes of the table besides the user's edit of the pair on show.
+enum class PairCommand {
+    none,
+    insert_after,  // a new pair after it, the placeholder of a new table, to be shown next
+    remove,        // it is taken out; the pair after it (the one before, for the last) is next
+    move_up,       // it changes places with the pair before it
+    move_down,     // with the pair after it
+};
+
+// The pair a new table holds, and that a new pair starts as.
+CurrencyRecord placeholder_record();
+
 // The table after a save, and where the pair on show stands in it now (0: nowhere).
 struct SavedTable {
     TableReading table;
@@ -100,6 +118,13 @@ struct SavedTable {
 // A write of another program between this save's reading and its writing is never
 // overwritten: the save reads and merges again (a few times, then gives up, saying so). Nothing
 // is saved once the program is ending with exit code 3.
-SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place);
+//
+// A command is carried out in the same save, on the table as it is now, where the alignment
+// keeps the records it touches: the pair on show (changed elsewhere, or gone, it is not removed
+// or moved, nor is a pair added after it), and for a move the pair it changes places with, which
+// must still be its neighbour. Otherwise nothing is written, as for an edit. A new pair is not
+// added to a table of 100. The place returned is that of the pair to show next.
+SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place,
+                               PairCommand command = PairCommand::none);
 
 }  // namespace quillet

@@ -889,3 +889,29 @@ TEST(HandlersTest, ChangesThatArriveWithoutTheFocusAreTheUsers) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+TEST(HandlersTest, TableHalfWrittenByAnotherProgramIsLeftForTheNextLook) {
+    Converter converter(aaa_bbb + ccc_ddd);
+    converter.window.pick(1);
+    ASSERT_EQ(converter.shown(left_name), "CCC");
+    // An editor writes the table anew: first it is empty, then cut short, then whole.
+    for (const std::string& half : {std::string(), aaa_bbb + "------------\r\nCC"}) {
+        converter.write_table(half);
+        converter.window.file_changed();
+        EXPECT_TRUE(converter.error_reports.empty());
+        EXPECT_EQ(converter.shown(left_name), "CCC");
+    }
+    converter.write_table(aaa_bbb + record("CCC", "DDD", factor_text(3.5)));
+    converter.window.file_changed();
+    EXPECT_EQ(converter.window.list.size(), 2u);
+    EXPECT_EQ(converter.shown(left_name), "CCC");
+    EXPECT_EQ(converter.shown(factor_field), "3.50000");
+    EXPECT_TRUE(converter.error_reports.empty());
+    EXPECT_TRUE(converter.check_dialog.messages.empty());
+}
+
+}  // namespace
+}  // namespace quillet
