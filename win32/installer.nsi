@@ -8,8 +8,9 @@
 ; then; /CurrentUser forces the default. The uninstaller works out from the uninstall entries
 ; which of the two it belongs to.
 ;
-; Built by win32/package.sh: makensis /DVERSION=... /DSTAGE=... /DOUTFILE=... /DSIZE_KB=...,
-; and /DSIGN_SCRIPT=... to sign the uninstaller and the installer as they are made.
+; Built by win32/package.sh: makensis /DVERSION=... /DVERSION_QUAD=... /DSTAGE=...
+; /DOUTFILE=... /DSIZE_KB=..., and /DSIGN_SCRIPT=... to sign the uninstaller and the installer
+; as they are made. VERSION is the build's (cmake/version.py), VERSION_QUAD its four numbers.
 
 !include LogicLib.nsh
 !include WinVer.nsh
@@ -31,7 +32,7 @@ XPStyle on
 Name "Quillet"
 OutFile "${OUTFILE}"
 BrandingText "Quillet ${VERSION}"
-VIProductVersion "${VERSION}.0"
+VIProductVersion "${VERSION_QUAD}"
 VIAddVersionKey /LANG=1033 "ProductName" "Quillet"
 VIAddVersionKey /LANG=1033 "FileDescription" "Quillet ${VERSION} setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"

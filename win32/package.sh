@@ -21,6 +21,8 @@ if [ $# -ne 5 ]; then
 fi
 exe=$1 strip=$2 source=$3 out=$4 version=$5
 
+# The four numbers of the version, for the installer's version information.
+quad=$(python3 "$source/cmake/version.py" --quad "$version")
 SOURCE_DATE_EPOCH=$(bash "$source/cmake/source-date-epoch.sh" "$source")
 # Also the time strip writes into the executable's header in place of the current one.
 export SOURCE_DATE_EPOCH
@@ -49,7 +51,7 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
 
 # The size the list of installed programs shows, in KiB.
 size_kb=$(( ($(cat "$stage"/* | wc -c) + 1023) / 1024 ))
-nsis_options=(-V2 "-DVERSION=$version" "-DSTAGE=$stage" "-DOUTFILE=$installer"
+nsis_options=(-V2 "-DVERSION=$version" "-DVERSION_QUAD=$quad" "-DSTAGE=$stage" "-DOUTFILE=$installer"
               "-DSIZE_KB=$size_kb")
 if [ ${#sign[@]} -gt 0 ]; then
     nsis_options+=("-DSIGN_SCRIPT=$source/win32/sign.sh")
