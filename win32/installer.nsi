@@ -1,5 +1,5 @@
-; The Windows installer: quillet.exe, its document, its icon and the licence in a folder of
-; their own, a Start-menu shortcut, an uninstaller and an entry in the list of installed
+; The Windows installer: quillet.exe, its document, its icon, the licence and the notices of
+; the libraries in quillet.exe in a folder of their own, a Start-menu shortcut, an uninstaller and an entry in the list of installed
 ; programs.
 ;
 ; By default it installs for the user who runs it, into the user's own programs folder and
@@ -383,6 +383,7 @@ Section "Quillet"
     File "${STAGE}\quillet.doc"
     File "${STAGE}\quillet.ico"
     File "${STAGE}\LICENSE"
+    File "${STAGE}\NOTICES.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     ; The program makes and keeps its table in the folder it starts in, and the program's
@@ -457,6 +458,7 @@ Section "Uninstall"
     Delete "$INSTDIR\quillet.doc"
     Delete "$INSTDIR\quillet.ico"
     Delete "$INSTDIR\LICENSE"
+    Delete "$INSTDIR\NOTICES.txt"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the two downloads for Windows users from a built quillet.exe: the installer
 # (OUT/quillet-VERSION-setup.exe, Debian's nsis) and the portable zip
-# (OUT/quillet-VERSION-portable.zip), both with the same four files: quillet.exe stripped of
-# its debugging information, quillet.doc, quillet.ico and LICENSE. Run by the build's
-# package_windows target, and by the tests that sign with a throwaway certificate.
+# (OUT/quillet-VERSION-portable.zip), both with the same five files: quillet.exe stripped of
+# its debugging information, quillet.doc, quillet.ico, LICENSE and NOTICES.txt (the notices of
+# the libraries linked into quillet.exe). Run by the build's package_windows target, and by
+# the tests that sign with a throwaway certificate.
 #
 # Use: package.sh QUILLET_EXE STRIP SOURCE_DIR OUT_DIR VERSION
 #
@@ -41,7 +42,8 @@ stage="$out/package/Quillet"
 rm -rf "$stage" "$installer" "$portable"
 mkdir -p "$stage"
 "$strip" -o "$stage/quillet.exe" "$exe"
-cp "$source/resources/quillet.doc" "$source/resources/quillet.ico" "$source/LICENSE" "$stage/"
+cp "$source/resources/quillet.doc" "$source/resources/quillet.ico" "$source/LICENSE" \
+   "$source/win32/NOTICES.txt" "$stage/"
 if [ ${#sign[@]} -gt 0 ]; then
     "${sign[@]}" "$stage/quillet.exe"
 fi
@@ -60,4 +62,4 @@ makensis "${nsis_options[@]}" "$source/win32/installer.nsi"
 
 (cd "$out/package" &&
  TZ=UTC zip -q -X -D "$portable" Quillet/quillet.exe Quillet/quillet.doc Quillet/quillet.ico \
-     Quillet/LICENSE)
+     Quillet/LICENSE Quillet/NOTICES.txt)

@@ -19,7 +19,8 @@ from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PL
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
-PROGRAM_FILES = ["LICENSE", "quillet.doc", "quillet.exe", "quillet.ico", "uninstall.exe"]
+PROGRAM_FILES = ["LICENSE", "NOTICES.txt", "quillet.doc", "quillet.exe", "quillet.ico",
+                 "uninstall.exe"]
 INSTALL_TIMEOUT = 60
 # Where Wine keeps the version of Windows it reports to the programs it starts.
 WINE_KEY = r"HKCU\Software\Wine"
@@ -384,6 +385,7 @@ class Elevation(InstallerTestCase):
         stage = cls.build / "package" / "Quillet"
         cls.installer = cls.tmp / "quillet-setup-without-rights.exe"
         subprocess.run(["makensis", "-V2", "-DPRETEND_NO_RIGHTS", "-DVERSION=1.0.0",
+                        "-DVERSION_QUAD=1.0.0.0",
                         f"-DSTAGE={stage}", f"-DOUTFILE={cls.installer}", "-DSIZE_KB=600",
                         str(Path(__file__).resolve().parents[2] / "win32" / "installer.nsi")],
                        check=True, timeout=120)

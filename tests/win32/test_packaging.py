@@ -19,12 +19,15 @@ from pathlib import Path
 from test_installer import InstallerTestCase
 
 SOURCE = Path(__file__).resolve().parents[2]
-VERSION = "1.0.0"
+# The version the build carries (cmake/version.cmake).
+VERSION = (Path(os.environ["QUILLET_WIN32_BUILD"]) / "version.txt").read_text().split()[0]
 
 
 def commit_date():
-    return int(subprocess.run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"],
-                              check=True, capture_output=True, text=True).stdout)
+    env = {key: value for key, value in os.environ.items() if key != "SOURCE_DATE_EPOCH"}
+    return int(subprocess.run(["bash", str(SOURCE / "cmake" / "source-date-epoch.sh"),
+                               str(SOURCE)], env=env, check=True, capture_output=True,
+                              text=True).stdout)
 
 
 def pe_time_stamp(path):
@@ -87,7 +90,7 @@ class Packaging(unittest.TestCase):
         self.assertEqual((made[0] / f"quillet-{VERSION}-setup.exe").read_bytes(),
                          (self.build / f"quillet-{VERSION}-setup.exe").read_bytes())
 
-    def test_the_portable_zip_holds_the_four_files_at_the_commit_date(self):
+    def test_the_portable_zip_holds_the_five_files_at_the_commit_date(self):
         stamp = commit_date()
         # DOS times count in steps of two seconds; zip rounds an odd second up.
         expected_time = tuple(time.gmtime(stamp + stamp % 2)[:6])
@@ -95,11 +98,13 @@ class Packaging(unittest.TestCase):
             entries = archive.infolist()
             self.assertEqual([entry.filename for entry in entries],
                              ["Quillet/quillet.exe", "Quillet/quillet.doc", "Quillet/quillet.ico",
-                              "Quillet/LICENSE"])
+                              "Quillet/LICENSE", "Quillet/NOTICES.txt"])
             for entry in entries:
                 self.assertEqual(entry.date_time, expected_time, entry.filename)
                 self.assertEqual(entry.extra, b"", entry.filename)
             self.assertEqual(archive.read("Quillet/LICENSE"), (SOURCE / "LICENSE").read_bytes())
+            self.assertEqual(archive.read("Quillet/NOTICES.txt"),
+                             (SOURCE / "win32" / "NOTICES.txt").read_bytes())
             # The packed copy whose protections the hardening test reads, byte for byte.
             self.assertEqual(archive.read("Quillet/quillet.exe"),
                              (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
