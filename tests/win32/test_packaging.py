@@ -38,14 +38,21 @@ def pe_time_stamp(path):
     return struct.unpack_from("<I", data, header + 8)[0]
 
 
-def package(exe, out, environment=None):
+def package(exe, out, environment=None, version=VERSION):
     """Runs package.sh on exe into out; returns the finished process."""
     env = {key: value for key, value in os.environ.items()
            if not key.startswith("QUILLET_SIGN_") and key != "SOURCE_DATE_EPOCH"}
     env.update(environment or {})
     return subprocess.run(["bash", str(SOURCE / "win32" / "package.sh"), str(exe),
-                           os.environ["QUILLET_STRIP"], str(SOURCE), str(out), VERSION],
+                           os.environ["QUILLET_STRIP"], str(SOURCE), str(out), version],
                           env=env, capture_output=True, text=True, timeout=300)
+
+
+def msi_summary(path):
+    """The summary information of an MSI, as msiinfo prints it."""
+    text = subprocess.run(["msiinfo", "suminfo", str(path)], check=True, capture_output=True,
+                          text=True, timeout=60).stdout
+    return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
 
 
 def verify(path, certificate):
@@ -83,12 +90,19 @@ class Packaging(unittest.TestCase):
             result = package(exe, place / "out")
             self.assertEqual(result.returncode, 0, result.stderr)
             made.append(place / "out")
-        for name in (f"quillet-{VERSION}-setup.exe", f"quillet-{VERSION}-portable.zip"):
+        for name in (f"quillet-{VERSION}-setup.exe", f"quillet-{VERSION}-portable.zip",
+                     f"quillet-{VERSION}.msi"):
             with self.subTest(name=name):
                 self.assertEqual((made[0] / name).read_bytes(), (made[1] / name).read_bytes())
-        # The build's own downloads are the same bytes too.
-        self.assertEqual((made[0] / f"quillet-{VERSION}-setup.exe").read_bytes(),
-                         (self.build / f"quillet-{VERSION}-setup.exe").read_bytes())
+                # The build's own downloads are the same bytes too.
+                self.assertEqual((made[0] / name).read_bytes(), (self.build / name).read_bytes())
+
+    def test_the_msi_carries_the_commit_date_and_a_package_code_of_its_files(self):
+        summary = msi_summary(self.build / f"quillet-{VERSION}.msi")
+        stamp = time.strftime("%a %b %e %H:%M:%S %Y", time.localtime(commit_date()))
+        self.assertEqual((summary["Created"], summary["Last saved"]), (stamp, stamp))
+        self.assertRegex(summary["Revision number (UUID)"], r"^\{[0-9A-F-]{36}\}$")
+        self.assertIn(VERSION, summary["Subject"])
 
     def test_the_portable_zip_holds_the_five_files_at_the_commit_date(self):
         stamp = commit_date()
@@ -157,6 +171,13 @@ class Signing(InstallerTestCase):
         self.assertEqual(stripped.read_bytes(),
                          (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
 
+        # The MSI is signed, and it is another package than the unsigned one.
+        msi = self.signed / f"quillet-{VERSION}.msi"
+        self.assert_signed(msi)
+        self.assertNotEqual(msi_summary(msi)["Revision number (UUID)"],
+                            msi_summary(self.build / f"quillet-{VERSION}.msi")[
+                                "Revision number (UUID)"])
+
         # The uninstaller exists only inside the installer until it is installed. The signed
         # installer still checks out whole and installs.
         self.assertEqual(self.install(installer, "/S"), 0)
@@ -166,7 +187,8 @@ class Signing(InstallerTestCase):
 
     def test_without_certificate_and_key_nothing_is_signed(self):
         for path in (self.build / "package" / "Quillet" / "quillet.exe",
-                     self.build / f"quillet-{VERSION}-setup.exe"):
+                     self.build / f"quillet-{VERSION}-setup.exe",
+                     self.build / f"quillet-{VERSION}.msi"):
             with self.subTest(path=path.name):
                 result = verify(path, self.certificate)
                 self.assertNotEqual(result.returncode, 0)
