@@ -192,7 +192,9 @@ class Signing(InstallerTestCase):
             with self.subTest(path=path.name):
                 result = verify(path, self.certificate)
                 self.assertNotEqual(result.returncode, 0)
-                self.assertIn("No signature found", result.stdout + result.stderr)
+                # osslsigncode's words for a program ("No signature found") and for an MSI
+                # ("MSI file has no signature").
+                self.assertRegex(result.stdout + result.stderr, r"(?i)no signature")
 
     def test_a_certificate_without_its_key_is_refused(self):
         for given in ({"QUILLET_SIGN_CERT": str(self.certificate)},
