@@ -14,6 +14,9 @@ core_variant_packages=(googletest g++-aarch64-linux-gnu qemu-user)
 # wait for them.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis zip wixl
                   msitools xvfb xauth xdotool x11-utils osslsigncode openssl git)
+# The Debian source package's build (scripts/debian-package.sh): debhelper, and what its
+# tests and Debian's checker need.
+debian_packages=(debhelper dpkg-dev fakeroot appstream lintian git)
 # What release.sh needs besides the build packages: the Debian package's dependencies
 # (dpkg-shlibdeps), the Windows cross build and its packing and signing, the source archive,
 # the arm64 cross build (Debian's multiarch: the arm64 architecture is added first, see
