@@ -17,8 +17,9 @@ mkdir -p "$out"
 archive=$(bash "$root/scripts/source-archive.sh" "$out")
 name=$(basename "$archive" .tar.gz)
 version=${name#quillet-}
-# The upstream tarball under the name dpkg-source looks for, unpacked outside any checkout.
-ln -s "$(basename "$archive")" "$out/quillet_$version.orig.tar.gz"
+# The upstream tarball under the name dpkg-source looks for, without debian/, which the
+# Debian source package brings itself; the whole archive unpacked outside any checkout.
+gzip -dc "$archive" | tar --delete "$name/debian" | gzip -9n > "$out/quillet_$version.orig.tar.gz"
 tar -xzf "$archive" -C "$out"
 
 echo "=== dpkg-buildpackage -us -uc in $out/$name"
