@@ -91,3 +91,7 @@ python3 "$source/win32/msi_summary.py" "$msi" "$package_code" "$SOURCE_DATE_EPOC
 if [ ${#sign[@]} -gt 0 ]; then
     "${sign[@]}" "$msi"
 fi
+
+# The winget and Scoop manifests of these downloads.
+rm -rf "$out/manifests"
+python3 "$source/win32/manifests.py" "$source" "$out" "$version" "$product_code"
