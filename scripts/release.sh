@@ -5,9 +5,12 @@
 #   quillet_VERSION_arm64.deb        the Debian package for 64-bit ARM, cross-built
 #   quillet-VERSION-setup.exe        the Windows installer
 #   quillet-VERSION-portable.zip     the Windows program as a portable zip
-#   quillet-VERSION.tar.gz           the source archive of the commit
-#   SHA256SUMS                       the SHA-256 checksums of the five
+#   quillet-VERSION.msi              the Windows Installer package, for managed deployment
+#   quillet-VERSION.tar.gz           the source archive of the commit, with debian/changelog
+#                                    (scripts/source-archive.sh)
+#   SHA256SUMS                       the SHA-256 checksums of the six
 #   SHA256SUMS.asc                   its OpenPGP signature, when a key is named
+#   manifests/                       the winget and Scoop manifests of the Windows downloads
 #
 # A release is made only from a commit that is one (cmake/version.py): CHANGELOG.md has a
 # dated section for the version of CMakeLists.txt, and no change left under [Unreleased].
@@ -105,7 +108,7 @@ name="quillet-$version"
 echo "=== source archive of $commit ($(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T UTC')): $kind"
 rm -rf "$work"
 mkdir -p "$work"
-git archive --format=tar --prefix="$name/" HEAD | gzip -9n > "$work/$name.tar.gz"
+bash "$root/scripts/source-archive.sh" "$work" >/dev/null
 tar -xzf "$work/$name.tar.gz" -C "$work"
 source_dir="$work/$name"
 
@@ -135,6 +138,9 @@ python3 "$source_dir/tests/hardening/check_hardening.py" --source "$source_dir" 
     "$work/linux/quillet" "$work/linux/unpacked/usr/lib/quillet/quillet" \
     "$work/arm64/quillet" "$work/arm64/unpacked/usr/lib/quillet/quillet" \
     "$work/windows/quillet.exe" "$work/windows/package/Quillet/quillet.exe"
+echo "=== checking that the Windows downloads carry the notice of each library in quillet.exe"
+python3 "$source_dir/tests/win32/check_notices.py" "$work/windows/quillet.map" \
+    "$source_dir/win32/NOTICES.txt"
 echo "=== checking the arm64 package: Debian's checker, and its program under qemu-user"
 (cd "$source_dir/tests/package" &&
  QUILLET_DEB="$arm64_deb" QUILLET_E2E_OUTPUT="$work/arm64/e2e" PYTHONDONTWRITEBYTECODE=1 \
@@ -142,10 +148,11 @@ echo "=== checking the arm64 package: Debian's checker, and its program under qe
 
 rm -rf "$dist"
 mkdir -p "$dist"
-cp "$amd64_deb" "$arm64_deb" \
-   "$work/windows/$name-setup.exe" "$work/windows/$name-portable.zip" \
-   "$work/$name.tar.gz" "$dist/"
+downloads=("$amd64_deb" "$arm64_deb" "$work/windows/$name-setup.exe"
+           "$work/windows/$name-portable.zip" "$work/windows/$name.msi" "$work/$name.tar.gz")
+cp "${downloads[@]}" "$dist/"
 (cd "$dist" && LC_ALL=C sha256sum -- * > SHA256SUMS)
+cp -r "$work/windows/manifests" "$dist/manifests"
 if [ -n "${QUILLET_GPG_KEY:-}" ]; then
     bash "$source_dir/scripts/sign-checksums.sh" "$dist/SHA256SUMS"
 fi

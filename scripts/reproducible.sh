@@ -30,8 +30,9 @@ echo "=== second build in $second"
 
 echo "=== comparing"
 status=0
-for file in "$first/dist"/*; do
-    name=$(basename "$file")
+for file in "$first/dist"/* "$first/dist"/manifests/*/*; do
+    [ -f "$file" ] || continue
+    name=${file#"$first/dist/"}
     if cmp -s "$file" "$second/dist/$name"; then
         echo "same:      $name"
     else
