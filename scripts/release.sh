@@ -123,7 +123,7 @@ quillet_source="$source_dir" configure_arm64 "$work/arm64" -DQUILLET_BUILD_TESTS
 cmake --build "$work/arm64" -j"$jobs"
 (cd "$work/arm64" && cpack -G DEB -B "$work/arm64/package" >/dev/null)
 
-echo "=== Windows program, installer and portable zip ($signing)"
+echo "=== Windows program, installer, portable zip and MSI ($signing)"
 quillet_source="$source_dir" configure_windows "$work/windows" -DQUILLET_BUILD_TESTS=OFF
 cmake --build "$work/windows" -j"$jobs" --target package_windows
 
