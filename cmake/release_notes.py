@@ -126,7 +126,8 @@ class Development:
         self.version, self.commit, self.time, self.categories = version, commit, time, categories
 
     def note(self):
-        return f"A development build of commit {self.commit}, with these changes since the last release."
+        return (f"A development build of commit {self.commit}, with these changes since the "
+                "last release.")
 
 
 def debian_changelog(releases, maintainer, development=None, revision=None):

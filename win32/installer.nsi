@@ -1,6 +1,6 @@
 ; The Windows installer: quillet.exe, its document, its icon, the licence and the notices of
-; the libraries in quillet.exe in a folder of their own, a Start-menu shortcut, an uninstaller and an entry in the list of installed
-; programs.
+; the libraries in quillet.exe in a folder of their own, a Start-menu shortcut, an uninstaller
+; and an entry in the list of installed programs.
 ;
 ; By default it installs for the user who runs it, into the user's own programs folder and
 ; under the user's own keys, and needs no administrator rights for that. /AllUsers (or the

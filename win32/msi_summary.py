@@ -116,7 +116,8 @@ def patch(path, package_code, epoch):
             stream[at + 4:at + 12] = filetime(epoch)
             done.add(pid)
     if done != {REVISION, CREATED, SAVED}:
-        raise ValueError(f"the summary lacks properties {sorted({REVISION, CREATED, SAVED} - done)}")
+        missing = sorted({REVISION, CREATED, SAVED} - done)
+        raise ValueError(f"the summary lacks properties {missing}")
     for offset, byte in zip(offsets, stream):
         data[offset] = byte
     Path(path).write_bytes(data)

@@ -56,8 +56,8 @@ touch -d "@$SOURCE_DATE_EPOCH" "$stage"/* "$stage"
 
 # The size the list of installed programs shows, in KiB.
 size_kb=$(( ($(cat "$stage"/* | wc -c) + 1023) / 1024 ))
-nsis_options=(-V2 "-DVERSION=$version" "-DVERSION_QUAD=$quad" "-DSTAGE=$stage" "-DOUTFILE=$installer"
-              "-DSIZE_KB=$size_kb")
+nsis_options=(-V2 "-DVERSION=$version" "-DVERSION_QUAD=$quad" "-DSTAGE=$stage"
+              "-DOUTFILE=$installer" "-DSIZE_KB=$size_kb")
 if [ ${#sign[@]} -gt 0 ]; then
     nsis_options+=("-DSIGN_SCRIPT=$source/win32/sign.sh")
 fi

@@ -21,7 +21,8 @@ RESPONSES = {"EXIT_RIGHTS_REFUSED": "cancelledByUser", "EXIT_RUNNING": "packageI
 def parse_yaml(text):
     """The block mappings, lists and plain or single-quoted scalars the manifests are written
     in (a JSON-like value)."""
-    lines = [line for line in text.splitlines() if line.strip() and not line.lstrip().startswith("#")]
+    lines = [line for line in text.splitlines()
+             if line.strip() and not line.lstrip().startswith("#")]
 
     def scalar(value):
         value = value.strip()
