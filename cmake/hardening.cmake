@@ -22,6 +22,9 @@ if(WIN32)
     # Address space layout randomisation over the whole 64-bit space, and data pages that
     # cannot be executed.
     add_link_options(-Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+    # Terminal-server aware: on a Remote Desktop server, Windows then gives the program the
+    # session's own folders and registry rather than a compatibility copy of them.
+    add_link_options(-Wl,--tsaware)
     # A build ID in the executable, which stripping keeps: tells the packed copies for the
     # build they came from.
     add_link_options(-Wl,--build-id)

@@ -58,6 +58,25 @@ extern "C" void save_on_lost_display() {
     std::_Exit(saved ? exit_normal : exit_file_failure);
 }
 
+// Every image of the icon file, so that the window manager, the task bar and the dock each
+// take the size they show.
+QIcon every_size(std::string_view icon_file) {
+    QByteArray bytes(icon_file.data(), static_cast<qsizetype>(icon_file.size()));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    QImageReader reader(&device, "ico");
+    QIcon icon;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        if (reader.jumpToImage(i)) {
+            const QImage image = reader.read();
+            if (!image.isNull()) {
+                icon.addPixmap(QPixmap::fromImage(image));
+            }
+        }
+    }
+    return icon;
+}
+
 }  // namespace
 
 QtFrontEnd::QtFrontEnd() {
@@ -102,6 +121,9 @@ void QtFrontEnd::set_check_dialog_picture(std::string_view icon_file) {
 
 void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
     check_dialog_->setWindowIcon(QIcon(icon_picture(icon_file)));
+    // The converter window, and any other without an icon of its own, carries the program's
+    // (the window manager reads it from _NET_WM_ICON).
+    QApplication::setWindowIcon(every_size(icon_file));
 }
 
 void QtFrontEnd::run_event_loop() {

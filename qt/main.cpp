@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
     const QtMessageHandler toolkit_handler = qInstallMessageHandler(hold_message);
     QApplication application(toolkit_argc, argv);
     qInstallMessageHandler(toolkit_handler);
+    // The desktop matches the windows to the menu entry org.quillet.Quillet.desktop: by this
+    // name, and on X11 by the class of WM_CLASS, which the entry names as StartupWMClass and
+    // which is the application's name, whatever the program's file is called.
+    QCoreApplication::setApplicationName(QStringLiteral("quillet"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.quillet.Quillet"));
     if (toolkit_handler != nullptr) {
         pass_on_held_messages(toolkit_handler);
     }

@@ -16,13 +16,16 @@ core_variant_packages=(googletest g++-aarch64-linux-gnu qemu-user)
 # The Windows cross build, Wine with its own fonts to run the program and its tests on Xvfb, and
 # the installer's tools; installed by windows-tests.sh when it runs, so the other builds do not
 # wait for them.
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis zip
-                  xvfb xauth xdotool x11-utils osslsigncode openssl git)
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine nsis zip wixl
+                  msitools xvfb xauth xdotool x11-utils osslsigncode openssl git)
+# The Debian source package's build (scripts/debian-package.sh): debhelper, and what its
+# tests and Debian's checker need.
+debian_packages=(debhelper dpkg-dev fakeroot appstream lintian git)
 # What release.sh needs besides the build packages: the Debian package's dependencies
 # (dpkg-shlibdeps), the Windows cross build and its packing and signing, the source archive,
 # the arm64 cross build (Debian's multiarch: the arm64 architecture is added first, see
 # add_architecture) and its check under qemu-user on Xvfb, and Debian's package checker.
-release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip osslsigncode git
+release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip wixl msitools osslsigncode git gnupg
                   g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 qemu-user
                   xvfb xauth xdotool x11-utils xclip imagemagick python3 lintian)
 

@@ -4,27 +4,35 @@
 # second with another umask, time zone and locale, and compares every download byte for
 # byte. Takes two release builds' time.
 #
-# Use: reproducible.sh [DIR]     (the two builds go to DIR, by default a new temporary folder,
-#                                 which is removed when they agree)
+# Use: reproducible.sh [--development] [DIR]
+#     DIR: where the two builds go, by default a new temporary folder, removed when they agree.
+#     --development: of a commit that is no release (release.sh --development).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+options=()
+if [ "${1:-}" = --development ]; then
+    options=(--development)
+    shift
+fi
 base=$(realpath -m "${1:-$(mktemp -d "${TMPDIR:-/tmp}/quillet-reproducible-XXXXXX")}")
 first="$base/first"
 second="$base/the/second/build"
 # Signatures carry the signing time: the check is of unsigned builds.
-unset QUILLET_SIGN_CERT QUILLET_SIGN_KEY
+unset QUILLET_SIGN_CERT QUILLET_SIGN_KEY QUILLET_GPG_KEY
 
 echo "=== first build in $first"
-bash "$root/scripts/release.sh" --work "$first/work" --dist "$first/dist"
+bash "$root/scripts/release.sh" "${options[@]}" --work "$first/work" --dist "$first/dist"
 echo "=== second build in $second"
 (umask 0002
  TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-     bash "$root/scripts/release.sh" --work "$second/work" --dist "$second/dist")
+     bash "$root/scripts/release.sh" "${options[@]}" --work "$second/work" \
+         --dist "$second/dist")
 
 echo "=== comparing"
 status=0
-for file in "$first/dist"/*; do
-    name=$(basename "$file")
+for file in "$first/dist"/* "$first/dist"/manifests/*/*; do
+    [ -f "$file" ] || continue
+    name=${file#"$first/dist/"}
     if cmp -s "$file" "$second/dist/$name"; then
         echo "same:      $name"
     else

@@ -5,6 +5,7 @@
 # the Windows program and runs its tests under Wine (scripts/windows-tests.sh), and each
 # fuzzing harness in a clang sanitizer build, over its seeds and a fixed number of inputs from
 # a fixed random seed, so that the result depends on the code alone (scripts/fuzz.sh explores).
+# The Debian source package is built once, from the source archive (scripts/debian-package.sh).
 # Before all that it checks the C++ sources' format (scripts/format.sh), stopping at once on
 # unformatted code; clang-tidy checks the core with the normal build's compile database
 # (scripts/tidy.sh); every build makes the compiler's warnings errors in our own code.
@@ -86,6 +87,12 @@ for variant in long-double-64 arm64-core; do
         status=1
     fi
 done
+
+# The Debian source package, built from the source archive as a distribution builds it, with
+# its tests, and checked by lintian --pedantic (scripts/debian-package.sh).
+if ! bash "$root/scripts/debian-package.sh"; then
+    status=1
+fi
 
 if ! bash "$root/scripts/windows-tests.sh" "${werror[@]}"; then
     status=1

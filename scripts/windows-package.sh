@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the two downloads for Windows users: the installer (build-win/quillet-VERSION-setup.exe)
-# and the portable zip of the program's files (build-win/quillet-VERSION-portable.zip),
-# cross-built with mingw-w64 and packed with Debian's nsis and zip (win32/package.sh).
+# Makes the three downloads for Windows users: the installer (build-win/quillet-VERSION-setup.exe),
+# the portable zip of the program's files (build-win/quillet-VERSION-portable.zip) and the MSI
+# (build-win/quillet-VERSION.msi), cross-built with mingw-w64 and packed with Debian's nsis, zip
+# and wixl (win32/package.sh), with their winget and Scoop manifests (build-win/manifests/).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/packages.sh"
@@ -11,4 +12,4 @@ install_missing cmake make "${windows_packages[@]}"
 dir="$root/build-win"
 configure_windows "$dir"
 cmake --build "$dir" -j"$(nproc)" --target package_windows
-ls -l "$dir"/quillet-*-setup.exe "$dir"/quillet-*-portable.zip
+ls -l "$dir"/quillet-*-setup.exe "$dir"/quillet-*-portable.zip "$dir"/quillet-*.msi

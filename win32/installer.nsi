@@ -1,6 +1,6 @@
-; The Windows installer: quillet.exe, its document, its icon and the licence in a folder of
-; their own, a Start-menu shortcut, an uninstaller and an entry in the list of installed
-; programs.
+; The Windows installer: quillet.exe, its document, its icon, the licence and the notices of
+; the libraries in quillet.exe in a folder of their own, a Start-menu shortcut, an uninstaller
+; and an entry in the list of installed programs.
 ;
 ; By default it installs for the user who runs it, into the user's own programs folder and
 ; under the user's own keys, and needs no administrator rights for that. /AllUsers (or the
@@ -8,8 +8,9 @@
 ; then; /CurrentUser forces the default. The uninstaller works out from the uninstall entries
 ; which of the two it belongs to.
 ;
-; Built by win32/package.sh: makensis /DVERSION=... /DSTAGE=... /DOUTFILE=... /DSIZE_KB=...,
-; and /DSIGN_SCRIPT=... to sign the uninstaller and the installer as they are made.
+; Built by win32/package.sh: makensis /DVERSION=... /DVERSION_QUAD=... /DSTAGE=...
+; /DOUTFILE=... /DSIZE_KB=..., and /DSIGN_SCRIPT=... to sign the uninstaller and the installer
+; as they are made. VERSION is the build's (cmake/version.py), VERSION_QUAD its four numbers.
 
 !include LogicLib.nsh
 !include WinVer.nsh
@@ -31,7 +32,7 @@ XPStyle on
 Name "Quillet"
 OutFile "${OUTFILE}"
 BrandingText "Quillet ${VERSION}"
-VIProductVersion "${VERSION}.0"
+VIProductVersion "${VERSION_QUAD}"
 VIAddVersionKey /LANG=1033 "ProductName" "Quillet"
 VIAddVersionKey /LANG=1033 "FileDescription" "Quillet ${VERSION} setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
@@ -72,6 +73,9 @@ Var JustMeButton
 Var EveryoneButton
 ; 1 while Quillet is running (CheckRunning).
 Var Running
+; The folder of an installation of the same mode elsewhere, which this one replaces
+; (FindPrevious), or "".
+Var Previous
 
 ; quillet.exe marks itself running with a mutex of this name, in the global namespace or else
 ; in its session's (win32/main.cpp), from its start until it ends, however it ends. Replacing
@@ -80,7 +84,12 @@ Var Running
 ; remove it. So an update and an uninstall wait until it is closed, and without pages they end
 ; with this code, changing nothing.
 !define RUNNING_MARK "Quillet.Running"
+; The exit codes besides 0 (done) and NSIS's own 1 (cancelled on a page), one for each reason,
+; so that a deployment tool can tell them apart: administrator rights refused, Quillet
+; running or its file held, and a Windows older than Quillet needs.
+!define EXIT_RIGHTS_REFUSED 2
 !define EXIT_RUNNING 3
+!define EXIT_OLD_WINDOWS 4
 !define RUNNING_TEXT "Quillet is running. Close every Quillet window, then choose Retry."
 
 ; ---------------------------------------------------------------- both modes
@@ -125,7 +134,8 @@ FunctionEnd
 ; Makes sure this process may write for every user. With the rights already, it returns at
 ; once. Without them, it starts a copy of itself with the "runas" verb, for which Windows asks
 ; the user's consent or an administrator's password, waits for the copy and ends with the
-; copy's exit code. When the rights are refused, the silent installer ends with code 2, the
+; copy's exit code. When the rights are refused, the silent installer ends with code 2
+; (EXIT_RIGHTS_REFUSED), the
 ; one with a window says so and returns with $0 = 0 so that its page can offer the choice
 ; again. A copy that is still without rights fails rather than start yet another copy.
 Function ${un}Elevate
@@ -139,7 +149,7 @@ Function ${un}Elevate
     ${${un}GetOptions} $1 "/Elevated" $2
     ${IfNot} ${Errors}
         MessageBox MB_OK|MB_ICONSTOP "Quillet cannot be changed for all users without administrator rights." /SD IDOK
-        SetErrorLevel 2
+        SetErrorLevel ${EXIT_RIGHTS_REFUSED}
         Quit
     ${EndIf}
 
@@ -168,7 +178,7 @@ Function ${un}Elevate
     System::Free $6
     ${If} $7 = 0
         ${If} ${Silent}
-            SetErrorLevel 2
+            SetErrorLevel ${EXIT_RIGHTS_REFUSED}
             Quit
         ${EndIf}
         MessageBox MB_OK|MB_ICONEXCLAMATION "Administrator rights were not given, so nothing was changed for all users."
@@ -233,6 +243,17 @@ FunctionEnd
 !insertmacro MODE_FUNCTIONS ""
 !insertmacro MODE_FUNCTIONS "un."
 
+; What the installer puts in a program folder besides quillet.exe, and the folder itself
+; when nothing else is left in it.
+!macro REMOVE_FILES folder
+    Delete "${folder}\quillet.doc"
+    Delete "${folder}\quillet.ico"
+    Delete "${folder}\LICENSE"
+    Delete "${folder}\NOTICES.txt"
+    Delete "${folder}\uninstall.exe"
+    RMDir "${folder}"
+!macroend
+
 ; ---------------------------------------------------------------- installer
 ; The folder, unless /D= named one: where this mode installed Quillet before, else the mode's
 ; own programs folder.
@@ -257,10 +278,11 @@ FunctionEnd
 
 Function .onInit
     ; Windows 10 version 1703 (build 15063) is the oldest with the per-monitor DPI scaling
-    ; the program is made for. Silent installs end too, with NSIS's exit code for an abort.
+    ; the program is made for. Silent installs end too, with a code of their own.
     ${IfNot} ${AtLeastBuild} 15063
         MessageBox MB_OK|MB_ICONSTOP "${OLD_WINDOWS}" /SD IDOK
-        Abort
+        SetErrorLevel ${EXIT_OLD_WINDOWS}
+        Quit
     ${EndIf}
     SetRegView 64
     StrCpy $AllUsers 0
@@ -287,7 +309,7 @@ Function .onInit
     ${If} $AllUsers = 1
         Call Elevate
         ${If} $0 = 0
-            SetErrorLevel 2
+            SetErrorLevel ${EXIT_RIGHTS_REFUSED}
             Quit
         ${EndIf}
     ${EndIf}
@@ -295,8 +317,24 @@ Function .onInit
     Call ChooseFolder
     ; An update without pages; with pages, the folder page asks.
     ${If} ${Silent}
-    ${AndIf} ${FileExists} "$INSTDIR\quillet.exe"
-        Call QuitWhileRunning
+        Call FindPrevious
+        ${If} ${FileExists} "$INSTDIR\quillet.exe"
+        ${OrIf} $Previous != ""
+            Call QuitWhileRunning
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+; Sets $Previous to the folder of this mode's installation in another folder than $INSTDIR,
+; which this one takes the place of (its files go, and its registration becomes this one's),
+; else to "". Only a folder that holds Quillet counts.
+Function FindPrevious
+    ReadRegStr $Previous SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $Previous == $INSTDIR
+        StrCpy $Previous ""
+    ${ElseIfNot} ${FileExists} "$Previous\quillet.exe"
+    ${AndIfNot} ${FileExists} "$Previous\uninstall.exe"
+        StrCpy $Previous ""
     ${EndIf}
 FunctionEnd
 
@@ -359,7 +397,9 @@ FunctionEnd
 
 ; Install on the folder page: an update waits until Quillet is closed.
 Function FolderPageLeave
+    Call FindPrevious
     ${If} ${FileExists} "$INSTDIR\quillet.exe"
+    ${OrIf} $Previous != ""
         Call AskUntilClosed
         ${If} $Running = 1
             Abort
@@ -378,10 +418,22 @@ Section "Quillet"
         SetErrorLevel ${EXIT_RUNNING}
         Quit
     ${EndIf}
+    ; So does the program of the installation this one replaces.
+    Call FindPrevious
+  replace_previous:
+    ${If} $Previous != ""
+        Delete "$Previous\quillet.exe"
+        ${If} ${FileExists} "$Previous\quillet.exe"
+            MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$Previous\quillet.exe cannot be removed: Quillet is running, or another program holds the file. Close it, then choose Retry." /SD IDCANCEL IDRETRY replace_previous
+            SetErrorLevel ${EXIT_RUNNING}
+            Quit
+        ${EndIf}
+    ${EndIf}
     File "${STAGE}\quillet.exe"
     File "${STAGE}\quillet.doc"
     File "${STAGE}\quillet.ico"
     File "${STAGE}\LICENSE"
+    File "${STAGE}\NOTICES.txt"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
     ; The program makes and keeps its table in the folder it starts in, and the program's
@@ -408,6 +460,11 @@ Section "Quillet"
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
     WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+
+    ; The rest of the installation replaced: its registration and shortcut are this one's now.
+    ${If} $Previous != ""
+        !insertmacro REMOVE_FILES "$Previous"
+    ${EndIf}
 SectionEnd
 
 ; ---------------------------------------------------------------- uninstaller
@@ -420,7 +477,7 @@ Function un.onInit
         StrCpy $AllUsers 1
         Call un.Elevate
         ${If} $0 = 0
-            SetErrorLevel 2
+            SetErrorLevel ${EXIT_RIGHTS_REFUSED}
             Quit
         ${EndIf}
     ${Else}
@@ -452,11 +509,36 @@ Section "Uninstall"
         SetErrorLevel ${EXIT_RUNNING}
         Quit
     ${EndIf}
-    Delete "$SMPROGRAMS\Quillet.lnk"
-    Delete "$INSTDIR\quillet.doc"
-    Delete "$INSTDIR\quillet.ico"
-    Delete "$INSTDIR\LICENSE"
-    Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
-    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ; The shortcut and the uninstall entry go only when they are this folder's: those of
+    ; another installation (a copy of Quillet installed later into another folder by an
+    ; older installer, or this folder copied elsewhere) stay, and so does it.
+    StrCpy $0 "$SMPROGRAMS\Quillet.lnk"
+    Call un.ShortcutTarget
+    ${If} $1 == "$INSTDIR\quillet.exe"
+        Delete "$SMPROGRAMS\Quillet.lnk"
+    ${EndIf}
+    ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 == $INSTDIR
+        DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+    ${EndIf}
+    !insertmacro REMOVE_FILES "$INSTDIR"
 SectionEnd
+
+; Sets $1 to the program the shortcut $0 starts, or to "" when it cannot be read: the shell's
+; own IShellLinkW, loaded through IPersistFile.
+Function un.ShortcutTarget
+    StrCpy $1 ""
+    System::Call 'ole32::CoCreateInstance(g "{00021401-0000-0000-C000-000000000046}", p 0, i 1, g "{000214F9-0000-0000-C000-000000000046}", *p .r2) i .r3'
+    ${If} $3 = 0
+        System::Call '$2->0(g "{0000010b-0000-0000-C000-000000000046}", *p .r4) i .r3'
+        ${If} $3 = 0
+            ; IPersistFile::Load(path, STGM_READ), IShellLinkW::GetPath(buffer, size, 0, 0)
+            System::Call '$4->5(w r0, i 0) i .r3'
+            ${If} $3 = 0
+                System::Call '$2->3(w .r1, i ${NSIS_MAX_STRLEN}, p 0, i 0) i'
+            ${EndIf}
+            System::Call '$4->2()'
+        ${EndIf}
+        System::Call '$2->2()'
+    ${EndIf}
+FunctionEnd

@@ -230,7 +230,9 @@ class CommandLine(QuilletTestCase):
                if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
         cases = [
             (["--help"], r"\AUsage: \S*quillet \[TABLE-FILE\]\n(.*\n)+\Z"),
-            (["--version", "ignored.cfg"], r"\Aquillet \d+\.\d+\.\d+\n\Z"),
+            # A release's version, or a development build's, which names its commit.
+            (["--version", "ignored.cfg"],
+             r"\Aquillet \d+\.\d+\.\d+(\+git\d{8}\.[0-9a-f]{7})?\n\Z"),
         ]
         for arguments, expected in cases:
             with self.subTest(arguments=arguments):

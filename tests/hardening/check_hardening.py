@@ -13,6 +13,10 @@ Windows programs (PE), read with objdump -p:
   ASLR            DYNAMIC_BASE and HIGH_ENTROPY_VA set, and base relocations kept
   DEP             NX_COMPAT set
   stack protector libssp linked in (its message is in the image), no libssp-0.dll needed
+  terminal server TERMINAL_SERVICE_AWARE set, so that Windows gives a Remote Desktop session
+                  its own folders and registry rather than a compatibility copy
+  icon            (a program with resources) its first icon holds a 256-pixel image, which
+                  Windows shows in its large views instead of a blurred 48
 
 How the code was compiled leaves no other trace in a program, but a program with debugging
 information names the options every one of its compilation units was compiled with
@@ -147,6 +151,50 @@ def flag_lines(headers, name):
     return [line.strip() for line in found.group(1).splitlines()] if found else []
 
 
+def icon_sizes(image):
+    """The widths of the images in a Windows program's first icon (RT_GROUP_ICON), from its
+    resource section; None when it has no icon."""
+    def word(at):
+        return int.from_bytes(image[at:at + 2], "little")
+
+    def dword(at):
+        return int.from_bytes(image[at:at + 4], "little")
+
+    header = dword(0x3C)
+    sections, optional_size = word(header + 6), word(header + 20)
+    optional = header + 24
+    directories = optional + (112 if word(optional) == 0x20B else 96)
+    resource_rva = dword(directories + 2 * 8)
+    if resource_rva == 0:
+        return None
+    table = optional + optional_size
+
+    def offset(rva):
+        for i in range(sections):
+            entry = table + 40 * i
+            address, raw_size, raw = dword(entry + 12), dword(entry + 16), dword(entry + 20)
+            if address <= rva < address + max(raw_size, dword(entry + 8)):
+                return raw + rva - address
+        raise ValueError(f"address {rva:#x} is in no section")
+
+    base = offset(resource_rva)
+
+    def entries(directory):
+        count = word(directory + 12) + word(directory + 14)
+        return [(dword(directory + 16 + 8 * i), dword(directory + 20 + 8 * i))
+                for i in range(count)]
+
+    for kind, target in entries(base):
+        if kind != 14 or not target & 0x80000000:
+            continue
+        # The first name, its first language: a data entry.
+        _, target = entries(base + (target & 0x7FFFFFFF))[0]
+        _, target = entries(base + (target & 0x7FFFFFFF))[0]
+        data = offset(dword(base + target))
+        return [image[data + 6 + 14 * i] or 256 for i in range(word(data + 4))]
+    return None
+
+
 class Pe:
     def __init__(self, path, objdump):
         self.path = path
@@ -172,7 +220,19 @@ class Pe:
             ("stack protector", b"stack smashing detected" in image, "libssp linked in"),
             ("libssp static", not any(dll.lower().startswith("libssp") for dll in dlls),
              "imports " + ", ".join(dlls)),
-        ]
+            ("terminal-server aware", "TERMINAL_SERVICE_AWARE" in characteristics,
+             "TERMINAL_SERVICE_AWARE"),
+        ] + self.icon()
+
+    def icon(self):
+        """A program with resources shows its icon in Explorer: it must come in 256 pixels.
+        (The tests' small programs have no resources, and no icon to check.)"""
+        image = self.path.read_bytes()
+        sizes = icon_sizes(image)
+        if sizes is None:
+            return []
+        return [("256-pixel icon", 256 in sizes,
+                 "icon of " + ", ".join(str(size) for size in sizes) + " pixels")]
 
     def units(self):
         return producers(run(self.objdump, "--dwarf=info", "--dwarf-depth=1", str(self.path)))

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 LINUX = ["-O2", "-g", "-fPIE", "-pie", "-fstack-protector-strong", "-fstack-clash-protection",
          "-D_FORTIFY_SOURCE=3", "-Wl,-z,relro", "-Wl,-z,now", "-Wl,-z,noexecstack"]
 WINDOWS = ["-O2", "-g", "-fstack-protector-strong", "-static", "-Wl,--dynamicbase",
-           "-Wl,--high-entropy-va", "-Wl,--nxcompat", "-Wl,--build-id"]
+           "-Wl,--high-entropy-va", "-Wl,--nxcompat", "-Wl,--tsaware", "-Wl,--build-id"]
 
 # (what is changed, options taken out, options put in, what the checker must find missing)
 LINUX_CASES = [
@@ -61,6 +61,7 @@ WINDOWS_CASES = [
     ("low-entropy ASLR", ["-Wl,--high-entropy-va"], ["-Wl,--disable-high-entropy-va"],
      ["high-entropy ASLR"]),
     ("no DEP", ["-Wl,--nxcompat"], ["-Wl,--disable-nxcompat"], ["DEP"]),
+    ("not terminal-server aware", ["-Wl,--tsaware"], [], ["terminal-server aware"]),
     # The stack protector's code is then in the DLL, not in the program.
     ("libssp as a DLL", ["-static"], ["-static-libgcc", "-static-libstdc++"],
      ["stack protector", "libssp static"]),
@@ -147,6 +148,35 @@ class CheckHardening(unittest.TestCase):
                 program = self.build(what, options + put_in)
                 status, found, output = self.check(program)
                 self.assertEqual((status, found[str(program)]), (1, expected), output)
+
+    def test_an_icon_without_its_256_pixels_is_named(self):
+        if not self.windows:
+            self.skipTest("an icon is a Windows program's")
+        icon = (HERE.parents[1] / "resources" / "quillet.ico").read_bytes()
+        count = int.from_bytes(icon[4:6], "little")
+        # The same icon cut to its images below 256 pixels: their entries and data come first.
+        sizes = [icon[6 + 16 * i] for i in range(count)]
+        small = [i for i, width in enumerate(sizes) if width != 0]
+        self.assertEqual(small, list(range(count - 1)), "256 pixels is the last image")
+        last = icon[6 + 16 * (count - 1): 6 + 16 * count]
+        end = int.from_bytes(last[12:16], "little")
+        cut = (icon[:4] + (count - 1).to_bytes(2, "little") +
+               b"".join(icon[6 + 16 * i: 6 + 16 * i + 12] +
+                        (int.from_bytes(icon[6 + 16 * i + 12: 6 + 16 * i + 16], "little") - 16)
+                        .to_bytes(4, "little") for i in small) + icon[6 + 16 * count:end])
+        for name, data, expected in (("full icon", icon, []),
+                                     ("icon without 256", cut, ["256-pixel icon"])):
+            with self.subTest(name):
+                folder = self.tmp / name.replace(" ", "-")
+                folder.mkdir()
+                (folder / "program.ico").write_bytes(data)
+                (folder / "program.rc").write_text('1 ICON "program.ico"\n')
+                subprocess.run([os.environ["QUILLET_WINDRES"], "-O", "coff", "-i", "program.rc",
+                                "-o", "program.res"], cwd=folder, check=True, timeout=60)
+                program = self.build(name, self.options + [str(folder / "program.res")])
+                status, found, output = self.check(program)
+                self.assertEqual((status, found[str(program)]), (1 if expected else 0, expected),
+                                 output)
 
 
 if __name__ == "__main__":

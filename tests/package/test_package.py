@@ -33,6 +33,20 @@ def run(*command, **options):
                           **options)
 
 
+def build_version():
+    """What cmake/version.py says of this source: version, release, commit, time, ..."""
+    lines = run(sys.executable, str(SOURCE / "cmake" / "version.py"), str(SOURCE)).stdout
+    return dict(line.split("=", 1) for line in lines.splitlines())
+
+
+def commit_date():
+    """The time every packed file gets: from git in a checkout, from the source archive's
+    cmake/commit-date without one."""
+    env = {key: value for key, value in os.environ.items() if key != "SOURCE_DATE_EPOCH"}
+    return int(run("bash", str(SOURCE / "cmake" / "source-date-epoch.sh"), str(SOURCE),
+                   env=env).stdout)
+
+
 def desktop_exec(desktop_file):
     """The arguments of a desktop entry's Exec key, unescaped as a launcher does: first the
     file's string escapes, then the Exec quoting, where a backslash inside double quotes
@@ -127,11 +141,11 @@ class Package(QuilletTestCase):
         for path in expected:
             self.assertIn(" " + path + "\n", listing + "\n")
         # Every file carries the commit's date, not the time it was built or packed.
-        commit_date = int(run("git", "-C", str(SOURCE), "log", "-1", "--format=%ct").stdout)
         data = subprocess.run(["dpkg-deb", "--fsys-tarfile", str(self.deb)], check=True,
                               capture_output=True, timeout=300).stdout
         with tarfile.open(fileobj=io.BytesIO(data)) as archive:
-            self.assertEqual({member.mtime for member in archive.getmembers()}, {commit_date})
+            self.assertEqual({member.mtime for member in archive.getmembers()},
+                             {commit_date()})
 
     def test_debian_checker_finds_nothing(self):
         assert_debian_checker_finds_nothing(self, self.deb)
@@ -155,9 +169,20 @@ class Package(QuilletTestCase):
         root = self.work / "docs"
         run("dpkg-deb", "-x", str(self.deb), str(root))
         version = run("dpkg-deb", "-f", str(self.deb), "Version").stdout.strip()
+        built = build_version()
+        # The package, the program and the manual all carry the version of the build: a
+        # release's, or a development build's, which names its commit.
+        self.assertEqual(version, built["version"])
+        self.assertEqual(run(str(root / "usr/bin/quillet"), "--version").stdout,
+                         f"quillet {version}\n")
+        if built["release"] == "0":
+            self.assertRegex(version, rf"^{re.escape(built['project'])}\+git\d{{8}}\."
+                                      rf"{built['commit'][:7]}$")
 
         manual = gzip.decompress((root / "usr/share/man/man1/quillet.1.gz").read_bytes())
-        self.assertEqual(manual, (SOURCE / "resources" / "quillet.1").read_bytes())
+        source_manual = (SOURCE / "resources" / "quillet.1").read_bytes()
+        self.assertEqual(manual.replace(f'"Quillet {version}"'.encode(), b""),
+                         re.sub(rb'"Quillet [^"]*"', b"", source_manual, count=1))
         self.assertIn(f'"Quillet {version}"', manual.decode())
         # Every option the program's own help names is in the manual, and so is every exit
         # code.
@@ -173,10 +198,18 @@ class Package(QuilletTestCase):
         self.assertEqual(exit_codes, ["0", "1", "2", "3"])
 
         # The Debian changelog and the metainfo's releases list the released versions of
-        # CHANGELOG.md with their dates, newest first, the package's own on top.
+        # CHANGELOG.md with their dates, newest first, the package's own on top: a release's
+        # is the newest there, a development build's comes above it, of its commit's time.
         released = re.findall(r"(?m)^## \[(\d[^\]]*)\] - (\S+)$",
                               (SOURCE / "CHANGELOG.md").read_text())
-        self.assertEqual(released[0][0], version)
+        self.assertEqual(released[0][0], built["project"])
+        stamps = [str(int(datetime.datetime.fromisoformat(f"{date}T12:00:00+00:00").timestamp()))
+                  for _, date in released]
+        if built["release"] == "0":
+            commit_day = datetime.datetime.fromtimestamp(int(built["time"]),
+                                                         datetime.timezone.utc).date()
+            released.insert(0, (version, commit_day.isoformat()))
+            stamps.insert(0, built["time"])
         changelog = root / "changelog"
         changelog.write_bytes(
             gzip.decompress((root / "usr/share/doc/quillet/changelog.gz").read_bytes()))
@@ -184,12 +217,9 @@ class Package(QuilletTestCase):
         self.assertEqual(parsed.stderr, "")
         self.assertEqual(re.findall(r"(?m)^Version: (.*)$", parsed.stdout),
                          [version for version, _ in released])
-        self.assertEqual(
-            re.findall(r"(?m)^Timestamp: (.*)$", parsed.stdout),
-            [str(int(datetime.datetime.fromisoformat(f"{date}T12:00:00+00:00").timestamp()))
-             for _, date in released])
+        self.assertEqual(re.findall(r"(?m)^Timestamp: (.*)$", parsed.stdout), stamps)
         metainfo = (root / f"usr/share/metainfo/{APP_ID}.metainfo.xml").read_text()
-        self.assertEqual(re.findall(r'<release version="([^"]*)" date="([^"]*)">', metainfo),
+        self.assertEqual(re.findall(r'<release version="([^"]*)" date="([^"]*)"', metainfo),
                          released)
         self.assertIn("<project_license>MIT</project_license>", metainfo)
 

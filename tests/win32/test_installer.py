@@ -19,7 +19,8 @@ from wine_e2e import (ACTION_TIMEOUT, EXIT_TIMEOUT, LEFT_AMOUNT, NOT_SHOWING, PL
 
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
 SHELL_FOLDERS_KEY = r"Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders"
-PROGRAM_FILES = ["LICENSE", "quillet.doc", "quillet.exe", "quillet.ico", "uninstall.exe"]
+PROGRAM_FILES = ["LICENSE", "NOTICES.txt", "quillet.doc", "quillet.exe", "quillet.ico",
+                 "uninstall.exe"]
 INSTALL_TIMEOUT = 60
 # Where Wine keeps the version of Windows it reports to the programs it starts.
 WINE_KEY = r"HKCU\Software\Wine"
@@ -31,10 +32,11 @@ class InstallerTestCase(WineTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        installers = sorted(cls.build.glob("quillet-*-setup.exe"))
-        if len(installers) != 1:
-            raise AssertionError(f"expected one installer in the build folder, {installers}")
-        cls.installer = installers[0]
+        # The build's version names its downloads (cmake/version.cmake).
+        cls.version = (cls.build / "version.txt").read_text().split()[0]
+        cls.installer = cls.build / f"quillet-{cls.version}-setup.exe"
+        if not cls.installer.is_file():
+            raise AssertionError(f"the build folder has no {cls.installer.name}")
         drive = Path(os.environ["WINEPREFIX"]) / "drive_c"
         cls.user = getpass.getuser()
         cls.profile = drive / "users" / cls.user
@@ -162,8 +164,9 @@ class Installer(InstallerTestCase):
     def test_refused_on_windows_before_10_version_1703(self):
         # Windows 8.1, build 9600.
         self.set_windows_version("win81")
-        # Silent, it ends without installing anything (NSIS's code for an abort).
-        self.assertEqual(self.install(self.installer, "/S"), 2)
+        # Silent, it ends without installing anything, with its code for a Windows too old
+        # (not 2, which says that rights were refused).
+        self.assertEqual(self.install(self.installer, "/S"), 4)
         for mode in self.modes.values():
             self.assertFalse(mode["folder"].exists())
 
@@ -176,9 +179,46 @@ class Installer(InstallerTestCase):
             self.probe("box")[0]), ACTION_TIMEOUT, "the installer's message")
         self.assertIn("Windows 10, version 1703", box)
         self.key("Return")
-        self.assertEqual(installer.wait(timeout=EXIT_TIMEOUT), 2)
+        self.assertEqual(installer.wait(timeout=EXIT_TIMEOUT), 4)
         for mode in self.modes.values():
             self.assertFalse(mode["folder"].exists())
+
+    def test_an_installation_into_another_folder_replaces_the_first(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        first = self.modes["current"]["folder"]
+        table = self.profile / "Documents" / "quillet.cfg"
+        # The user's own file in the first folder is no file of the installer's: it stays.
+        (first / "notes.txt").write_text("mine")
+        second = self.profile / "Tools" / "Quillet"
+        self.addCleanup(shutil.rmtree, self.profile / "Tools", ignore_errors=True)
+        windows_second = rf"{self.user_windows}\Tools\Quillet"
+        self.assertEqual(self.install(self.installer, "/S", f"/D={windows_second}"), 0)
+        self.assertEqual(sorted(os.listdir(first)), ["notes.txt"])
+        self.assertEqual(sorted(os.listdir(second)), PROGRAM_FILES)
+        self.assertEqual(self.registry_value("HKCU", "InstallLocation"), windows_second)
+        # The shortcut starts the second installation's program.
+        if table.exists():
+            table.unlink()
+        self.start_from_shortcut(self.modes["current"]["shortcut"], table)
+        table.unlink()
+        (first / "notes.txt").unlink()
+        self.start_uninstaller(second / "uninstall.exe")
+        wait_until(lambda: not second.exists(), INSTALL_TIMEOUT, "the second folder to go")
+        self.assertFalse(self.modes["current"]["shortcut"].exists())
+        self.assertIsNone(self.registry_value("HKCU", "DisplayName"))
+
+    def test_an_uninstaller_removes_only_the_registration_of_its_own_folder(self):
+        self.assertEqual(self.install(self.installer, "/S"), 0)
+        # Another copy of the program folder, as an older installer left one behind when
+        # Quillet was installed again elsewhere: its uninstaller removes its own files, and
+        # leaves the shortcut and the entry of the installation they point to.
+        other = self.profile / "Old" / "Quillet"
+        self.addCleanup(shutil.rmtree, self.profile / "Old", ignore_errors=True)
+        shutil.copytree(self.modes["current"]["folder"], other)
+        self.start_uninstaller(other / "uninstall.exe")
+        wait_until(lambda: not other.exists(), INSTALL_TIMEOUT, "the other folder to go")
+        self.assert_installed("current")
+        self.uninstall("current")
 
     def test_the_installer_asks_for_no_rights(self):
         # The manifest Windows reads before it starts a program: "asInvoker" starts it with
@@ -385,6 +425,7 @@ class Elevation(InstallerTestCase):
         stage = cls.build / "package" / "Quillet"
         cls.installer = cls.tmp / "quillet-setup-without-rights.exe"
         subprocess.run(["makensis", "-V2", "-DPRETEND_NO_RIGHTS", "-DVERSION=1.0.0",
+                        "-DVERSION_QUAD=1.0.0.0",
                         f"-DSTAGE={stage}", f"-DOUTFILE={cls.installer}", "-DSIZE_KB=600",
                         str(Path(__file__).resolve().parents[2] / "win32" / "installer.nsi")],
                        check=True, timeout=120)

@@ -19,12 +19,15 @@ from pathlib import Path
 from test_installer import InstallerTestCase
 
 SOURCE = Path(__file__).resolve().parents[2]
-VERSION = "1.0.0"
+# The version the build carries (cmake/version.cmake).
+VERSION = (Path(os.environ["QUILLET_WIN32_BUILD"]) / "version.txt").read_text().split()[0]
 
 
 def commit_date():
-    return int(subprocess.run(["git", "-C", str(SOURCE), "log", "-1", "--format=%ct"],
-                              check=True, capture_output=True, text=True).stdout)
+    env = {key: value for key, value in os.environ.items() if key != "SOURCE_DATE_EPOCH"}
+    return int(subprocess.run(["bash", str(SOURCE / "cmake" / "source-date-epoch.sh"),
+                               str(SOURCE)], env=env, check=True, capture_output=True,
+                              text=True).stdout)
 
 
 def pe_time_stamp(path):
@@ -35,14 +38,21 @@ def pe_time_stamp(path):
     return struct.unpack_from("<I", data, header + 8)[0]
 
 
-def package(exe, out, environment=None):
+def package(exe, out, environment=None, version=VERSION):
     """Runs package.sh on exe into out; returns the finished process."""
     env = {key: value for key, value in os.environ.items()
            if not key.startswith("QUILLET_SIGN_") and key != "SOURCE_DATE_EPOCH"}
     env.update(environment or {})
     return subprocess.run(["bash", str(SOURCE / "win32" / "package.sh"), str(exe),
-                           os.environ["QUILLET_STRIP"], str(SOURCE), str(out), VERSION],
+                           os.environ["QUILLET_STRIP"], str(SOURCE), str(out), version],
                           env=env, capture_output=True, text=True, timeout=300)
+
+
+def msi_summary(path):
+    """The summary information of an MSI, as msiinfo prints it."""
+    text = subprocess.run(["msiinfo", "suminfo", str(path)], check=True, capture_output=True,
+                          text=True, timeout=60).stdout
+    return dict(line.split(": ", 1) for line in text.splitlines() if ": " in line)
 
 
 def verify(path, certificate):
@@ -80,14 +90,21 @@ class Packaging(unittest.TestCase):
             result = package(exe, place / "out")
             self.assertEqual(result.returncode, 0, result.stderr)
             made.append(place / "out")
-        for name in (f"quillet-{VERSION}-setup.exe", f"quillet-{VERSION}-portable.zip"):
+        for name in (f"quillet-{VERSION}-setup.exe", f"quillet-{VERSION}-portable.zip",
+                     f"quillet-{VERSION}.msi"):
             with self.subTest(name=name):
                 self.assertEqual((made[0] / name).read_bytes(), (made[1] / name).read_bytes())
-        # The build's own downloads are the same bytes too.
-        self.assertEqual((made[0] / f"quillet-{VERSION}-setup.exe").read_bytes(),
-                         (self.build / f"quillet-{VERSION}-setup.exe").read_bytes())
+                # The build's own downloads are the same bytes too.
+                self.assertEqual((made[0] / name).read_bytes(), (self.build / name).read_bytes())
 
-    def test_the_portable_zip_holds_the_four_files_at_the_commit_date(self):
+    def test_the_msi_carries_the_commit_date_and_a_package_code_of_its_files(self):
+        summary = msi_summary(self.build / f"quillet-{VERSION}.msi")
+        stamp = time.strftime("%a %b %e %H:%M:%S %Y", time.localtime(commit_date()))
+        self.assertEqual((summary["Created"], summary["Last saved"]), (stamp, stamp))
+        self.assertRegex(summary["Revision number (UUID)"], r"^\{[0-9A-F-]{36}\}$")
+        self.assertIn(VERSION, summary["Subject"])
+
+    def test_the_portable_zip_holds_the_five_files_at_the_commit_date(self):
         stamp = commit_date()
         # DOS times count in steps of two seconds; zip rounds an odd second up.
         expected_time = tuple(time.gmtime(stamp + stamp % 2)[:6])
@@ -95,11 +112,13 @@ class Packaging(unittest.TestCase):
             entries = archive.infolist()
             self.assertEqual([entry.filename for entry in entries],
                              ["Quillet/quillet.exe", "Quillet/quillet.doc", "Quillet/quillet.ico",
-                              "Quillet/LICENSE"])
+                              "Quillet/LICENSE", "Quillet/NOTICES.txt"])
             for entry in entries:
                 self.assertEqual(entry.date_time, expected_time, entry.filename)
                 self.assertEqual(entry.extra, b"", entry.filename)
             self.assertEqual(archive.read("Quillet/LICENSE"), (SOURCE / "LICENSE").read_bytes())
+            self.assertEqual(archive.read("Quillet/NOTICES.txt"),
+                             (SOURCE / "win32" / "NOTICES.txt").read_bytes())
             # The packed copy whose protections the hardening test reads, byte for byte.
             self.assertEqual(archive.read("Quillet/quillet.exe"),
                              (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
@@ -152,6 +171,13 @@ class Signing(InstallerTestCase):
         self.assertEqual(stripped.read_bytes(),
                          (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
 
+        # The MSI is signed, and it is another package than the unsigned one.
+        msi = self.signed / f"quillet-{VERSION}.msi"
+        self.assert_signed(msi)
+        self.assertNotEqual(msi_summary(msi)["Revision number (UUID)"],
+                            msi_summary(self.build / f"quillet-{VERSION}.msi")[
+                                "Revision number (UUID)"])
+
         # The uninstaller exists only inside the installer until it is installed. The signed
         # installer still checks out whole and installs.
         self.assertEqual(self.install(installer, "/S"), 0)
@@ -161,11 +187,14 @@ class Signing(InstallerTestCase):
 
     def test_without_certificate_and_key_nothing_is_signed(self):
         for path in (self.build / "package" / "Quillet" / "quillet.exe",
-                     self.build / f"quillet-{VERSION}-setup.exe"):
+                     self.build / f"quillet-{VERSION}-setup.exe",
+                     self.build / f"quillet-{VERSION}.msi"):
             with self.subTest(path=path.name):
                 result = verify(path, self.certificate)
                 self.assertNotEqual(result.returncode, 0)
-                self.assertIn("No signature found", result.stdout + result.stderr)
+                # osslsigncode's words for a program ("No signature found") and for an MSI
+                # ("MSI file has no signature").
+                self.assertRegex(result.stdout + result.stderr, r"(?i)no signature")
 
     def test_a_certificate_without_its_key_is_refused(self):
         for given in ({"QUILLET_SIGN_CERT": str(self.certificate)},

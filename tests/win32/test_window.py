@@ -36,5 +36,6 @@ class Windows(WineTestCase):
         self.assertEqual([name for name in functions if "Dpi" in name], [])
         self.assertRegex(headers, r"Subsystem\s+00000002\s+\(Windows GUI\)")
         # The version information and the icon Explorer shows are in the executable.
+        version = (self.build / "version.txt").read_text().split()[0]
         self.assertEqual(self.probe("resources", windows_path(self.exe)),
-                         ["1.0.0|Quillet currency converter|1"])
+                         [f"{version}|Quillet currency converter|1"])
