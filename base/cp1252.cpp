@@ -49,4 +49,22 @@ bool has_cp1252_byte(char32_t character) {
     return byte_of(character) >= 0;
 }
 
+std::string cp1252_to_utf8(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(byte));
+        if (c < 0x80) {
+            text.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return text;
+}
+
 }  // namespace quillet

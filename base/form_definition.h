@@ -113,6 +113,9 @@ struct ControlDefinition {
     // so that a long paste goes in whole rather than cut at a toolkit's default. (A front-end
     // may hold a field to what its system's control handles quickly: win32/field_length.h.)
     int max_length = 0;
+    // Edit fields: lines of text, with a scroll bar, that may be read, selected and copied but
+    // not changed (a document shown).
+    bool read_only_lines = false;
     Bevel bevel_outer = Bevel::none;
     Bevel bevel_inner = Bevel::none;
     // The order among the controls of one parent that the Tab key follows, and whether Tab

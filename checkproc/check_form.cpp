@@ -115,4 +115,16 @@ void present(CheckWindow& window, const CheckMessage& message) {
     window.show_modal();
 }
 
+bool ask(CheckWindow& window, const CheckMessage& message) {
+    window.set_caption(message.caption);
+    window.set_text(CheckControl::L_vraag1, message.message);
+    window.set_text(CheckControl::L_vraag2, message.detail);
+    window.set_text(CheckControl::OKButton, "OK");
+    window.set_text(CheckControl::Cbutton, "Cancel");
+    window.show(CheckControl::Cbutton);
+    // The dialog's own active control: answering with Enter keeps things as they are.
+    window.make_active(CheckControl::Cbutton);
+    return window.show_modal() == check_form_definition.control("OKButton").modal_result;
+}
+
 }  // namespace quillet

@@ -47,6 +47,7 @@ class CheckWindow {
     virtual void set_caption(std::string_view text) = 0;
     virtual void set_text(CheckControl control, std::string_view text) = 0;
     virtual void hide(CheckControl control) = 0;
+    virtual void show(CheckControl control) = 0;
     virtual void make_active(CheckControl control) = 0;
     // Shows the dialog modally and returns, with the button's modal result, when the user
     // has closed it.
@@ -56,5 +57,9 @@ class CheckWindow {
 // Fills in the dialog for the message as every caller does, shows it and returns when the
 // user has closed it: one visible button, "OK", which has the focus.
 void present(CheckWindow& window, const CheckMessage& message);
+
+// Fills in the dialog for a question (check_message.h, ask_check): both buttons, the focus on
+// "Cancel". True when the user closed it with "OK".
+bool ask(CheckWindow& window, const CheckMessage& message);
 
 }  // namespace quillet

@@ -28,4 +28,14 @@ CheckPresenter set_check_presenter(CheckPresenter presenter);
 // Shows the message and returns when the user has closed it.
 void show_check(const CheckMessage& message);
 
+// A question in the check dialog: both its buttons show, "OK" and "Cancel", with the focus on
+// "Cancel", so that Enter and Escape leave things as they are and only "OK" goes on. The
+// window layer installs an asker beside its presenter; without one the question goes to
+// standard error and the answer is no.
+using CheckAsker = std::function<bool(const CheckMessage&)>;
+CheckAsker set_check_asker(CheckAsker asker);
+
+// True when the user answered "OK".
+bool ask_check(const CheckMessage& message);
+
 }  // namespace quillet

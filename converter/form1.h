@@ -66,6 +66,11 @@ class TForm1 {
     // Whether the user has changed the pair on show since the window took it in.
     bool pair_edited() const;
 
+    // The window's menu, each entry enabled as the table on show allows, and what its entries
+    // and their shortcuts do.
+    std::vector<MenuEntry> menu() const;
+    void run_command(WindowCommand command);
+
     // Whether save_and_quit has saved the table and asked the application to end.
     bool ending() const { return ending_; }
     void set_ending() { ending_ = true; }
@@ -79,6 +84,13 @@ class TForm1 {
     bool close_requested();
     void table_may_have_changed();
     void end_requested();
+    void open_menu();
+    // Saves the pair on show and carries the command out in the same save, then shows the
+    // pair the command leaves current, in a list filled anew.
+    void pair_command(PairCommand command);
+    void remove_pair();
+    void show_user_guide();
+    bool enabled(WindowCommand command) const;
 
     // The amount and factor handlers work only on what the user typed into their own field.
     bool acts_on(Control field) const;

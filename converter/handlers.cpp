@@ -8,11 +8,14 @@
 #include <string>
 #include <utility>
 
+#include "base/cp1252.h"
 #include "base/error.h"
 #include "base/error_report.h"
 #include "base/exit_codes.h"
 #include "base/extended_precision.h"
+#include "base/locations.h"
 #include "base/short_text.h"
+#include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
 #include "converter/display.h"
 #include "converter/form1.h"
@@ -130,8 +133,147 @@ bool TForm1::handle(const WindowEvent& event) {
         case WindowEvent::Kind::end:
             end_requested();
             return false;
+        case WindowEvent::Kind::context_menu:
+            if (!modal_box_up()) {
+                open_menu();
+            }
+            return false;
+        case WindowEvent::Kind::command:
+            if (!modal_box_up()) {
+                run_command(event.command);
+            }
+            return false;
     }
     return false;
+}
+
+// ---------------------------------------------------------------- the menu
+
+namespace {
+
+// The keys of the commands: none of them edits text in a field (Delete and Ctrl+Delete do, and
+// Alt+Down opens the list).
+constexpr std::uint16_t key_n = 78;
+constexpr std::uint16_t key_delete = 46;
+constexpr std::uint16_t key_arrow_up = 38;
+constexpr std::uint16_t key_arrow_down = 40;
+constexpr std::uint16_t key_f1 = 112;
+constexpr std::uint16_t key_f10 = 121;
+constexpr std::uint16_t key_menu = 93;
+
+}  // namespace
+
+bool TForm1::enabled(WindowCommand command) const {
+    const bool shown = shown_place_ >= 1 && shown_place_ <= table_.count();
+    switch (command) {
+        case WindowCommand::new_pair:
+            return shown && table_.count() < table_limit;
+        case WindowCommand::remove_pair:
+            // A table has at least one record.
+            return shown && table_.count() > 1;
+        case WindowCommand::move_pair_up:
+            return shown && shown_place_ > 1;
+        case WindowCommand::move_pair_down:
+            return shown && shown_place_ < table_.count();
+        case WindowCommand::user_guide:
+            return true;
+    }
+    return false;
+}
+
+std::vector<MenuEntry> TForm1::menu() const {
+    std::vector<MenuEntry> entries = {
+        {WindowCommand::new_pair, "New pair", "Ctrl+N"},
+        {WindowCommand::remove_pair, "Remove pair", "Ctrl+Shift+Del"},
+        {WindowCommand::move_pair_up, "Move pair up", "Ctrl+Shift+Up"},
+        {WindowCommand::move_pair_down, "Move pair down", "Ctrl+Shift+Down"},
+        {WindowCommand::user_guide, "User guide", "F1", true, true},
+    };
+    for (MenuEntry& entry : entries) {
+        entry.enabled = enabled(entry.command);
+    }
+    return entries;
+}
+
+void TForm1::open_menu() {
+    std::optional<WindowCommand> chosen;
+    run_handler([&] { chosen = window_.choose_from_menu(menu()); });
+    if (chosen) {
+        run_command(*chosen);
+    }
+}
+
+void TForm1::run_command(WindowCommand command) {
+    if (ending_ || halting() || !enabled(command)) {
+        return;
+    }
+    run_handler([&] {
+        switch (command) {
+            case WindowCommand::new_pair:
+                pair_command(PairCommand::insert_after);
+                // Typing names the new pair.
+                window_.focus_and_select(Control::E_left_currency_text);
+                break;
+            case WindowCommand::remove_pair:
+                remove_pair();
+                break;
+            case WindowCommand::move_pair_up:
+                pair_command(PairCommand::move_up);
+                break;
+            case WindowCommand::move_pair_down:
+                pair_command(PairCommand::move_down);
+                break;
+            case WindowCommand::user_guide:
+                show_user_guide();
+                break;
+        }
+    });
+}
+
+void TForm1::pair_command(PairCommand command) {
+    SavedTable saved = save_currency_table(table_, shown_place_, command);
+    const std::int32_t place = saved.place;
+    current_record = place;
+    // The list shows the table as the command left it, on the pair it leaves current.
+    const TableReading table = std::move(saved.table);
+    fill_currency_list(*this, table);
+    const CurrencyRecord& now = table.records[static_cast<std::size_t>(place - 1)];
+    window_.select_list_entry(place - 1);
+    window_.set_list_text(currency_list_line(now.left_name, now.right_name));
+    current_record = place;
+    select_currency_record(*this, table, place);
+    const auto right = extended_product(left_currency_value, conversie_factor);
+    right_currency_value = right ? *right : std::numeric_limits<double>::quiet_NaN();
+    show_right_value(*this);
+}
+
+void TForm1::remove_pair() {
+    const CurrencyRecord& shown = table_.records[static_cast<std::size_t>(shown_place_ - 1)];
+    const bool yes = ask_check({"  Remove pair",
+                                "Remove pair " + std::to_string(shown_place_) + " (" +
+                                    cp1252_to_utf8(shown.left_name) + " <--> " +
+                                    cp1252_to_utf8(shown.right_name) + ") from the table?",
+                                config_file_name, false});
+    if (yes) {
+        pair_command(PairCommand::remove);
+    }
+}
+
+void TForm1::show_user_guide() {
+    // The guide that passed the check at start-up, read again: it is shown as it stands.
+    const std::string path = join_path(program_dir, companion_document_name);
+    platform::InputFile file;
+    std::string bytes;
+    int code = file.open(path);
+    if (code == 0) {
+        code = file.read_all(bytes, platform::largest_whole_read);
+    }
+    file.close();
+    if (code != 0) {
+        report_open_failure(code, path, false);
+        return;
+    }
+    window_.show_guide(cp1252_to_utf8(bytes));
 }
 
 void TForm1::take_table(TableReading table, std::int32_t shown_place) {
@@ -508,9 +650,33 @@ void TForm1::FormClose(Control, bool& may_close) {
 
 void TForm1::FormKeyDown(Control, std::uint16_t& key, ShiftState shift, bool& used) {
     constexpr std::uint16_t key_x = 88;
+    const bool alone = !shift.shift && !shift.alt && !shift.ctrl;
+    const bool ctrl_shift = shift.ctrl && shift.shift && !shift.alt;
     if (key == key_x && shift.alt && !shift.shift && !shift.ctrl) {
         save_and_quit(*this);
         used = true;
+        return;
+    }
+    std::optional<WindowCommand> command;
+    if (key == key_n && shift.ctrl && !shift.shift && !shift.alt) {
+        command = WindowCommand::new_pair;
+    } else if (key == key_delete && ctrl_shift) {
+        command = WindowCommand::remove_pair;
+    } else if (key == key_arrow_up && ctrl_shift) {
+        command = WindowCommand::move_pair_up;
+    } else if (key == key_arrow_down && ctrl_shift) {
+        command = WindowCommand::move_pair_down;
+    } else if (key == key_f1 && alone) {
+        command = WindowCommand::user_guide;
+    } else if ((key == key_f10 && shift.shift && !shift.ctrl && !shift.alt) ||
+               (key == key_menu && alone)) {
+        used = true;
+        open_menu();
+        return;
+    }
+    if (command) {
+        used = true;
+        run_command(*command);
     }
 }
 

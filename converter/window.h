@@ -7,6 +7,7 @@
 // travel from a window to the logic.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,18 @@ enum class Control {
     E_conversie_factor,
     CB_currencies,
     other,  // a control of the window the logic has no name for
+};
+
+// The commands of the window's menu, each with a shortcut that works anywhere in the window.
+enum class WindowCommand { new_pair, remove_pair, move_pair_up, move_pair_down, user_guide };
+
+// An entry of the menu, as the window shows it.
+struct MenuEntry {
+    WindowCommand command;
+    std::string_view label;     // also its name for screen readers
+    std::string_view shortcut;  // shown beside it
+    bool enabled = true;
+    bool separated = false;  // a separator before it
 };
 
 // Which of Shift, Alt and Ctrl are held with a key.
@@ -50,12 +63,15 @@ struct WindowEvent {
         // The program is asked to end from outside the window (a signal, the end of the
         // session): it saves as closing does and ends, with exit code 3 when it cannot save.
         end,
+        context_menu,  // the user asks for the menu (a right click on the list or the window)
+        command,       // an entry of the menu was chosen
     };
     Kind kind;
-    Control control = Control::none;  // changed, exited
-    int index = -1;                   // picked
-    std::uint16_t key = 0;            // key_down: its virtual-key code
-    ShiftState shift{};               // key_down
+    Control control = Control::none;                    // changed, exited
+    int index = -1;                                     // picked
+    std::uint16_t key = 0;                              // key_down: its virtual-key code
+    ShiftState shift{};                                 // key_down
+    WindowCommand command = WindowCommand::user_guide;  // command
 };
 
 class ConverterWindow {
@@ -94,6 +110,19 @@ class ConverterWindow {
     // A modal warning box over the window, its message in UTF-8; returns when the user has
     // closed it, with the focus back where it was.
     virtual void warn(std::string_view message) = 0;
+
+    // Pops the menu up where the user asked for it (at the pointer, or by the control with the
+    // focus for a key) and returns the entry chosen, or nothing when it was closed without
+    // one.
+    virtual std::optional<WindowCommand> choose_from_menu(
+        const std::vector<MenuEntry>& entries) = 0;
+
+    // Moves the focus to a field, its whole text selected, so that typing replaces it.
+    virtual void focus_and_select(Control field) = 0;
+
+    // The user guide in a window of its own, its text (UTF-8) read-only; returns when the user
+    // has closed it, with the focus back where it was.
+    virtual void show_guide(std::string_view text) = 0;
 
     // Ends the event loop once the current event has been handled.
     virtual void quit() = 0;

@@ -75,6 +75,10 @@ void CheckFormWindow::hide(CheckControl which) {
     control(which)->hide();
 }
 
+void CheckFormWindow::show(CheckControl which) {
+    control(which)->show();
+}
+
 void CheckFormWindow::make_active(CheckControl which) {
     control(which)->setFocus();
 }

@@ -24,7 +24,10 @@ class CheckFormWindow : public QDialog, public CheckWindow {
     // CheckWindow
     void set_caption(std::string_view text) override;
     void set_text(CheckControl control, std::string_view text) override;
+    using QDialog::hide;
+    using QDialog::show;
     void hide(CheckControl control) override;
+    void show(CheckControl control) override;
     void make_active(CheckControl control) override;
     int show_modal() override;
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -11,14 +12,43 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "converter/form1_definition.h"
 #include "qt/form_drawing.h"
+#include "qt/guide_window.h"
 #include "qt/toolkit.h"
 
 namespace quillet {
+namespace {
+
+// The window's virtual-key code of a key the logic knows: letters and digits have theirs in
+// Qt's codes; the others the commands use by name. 0 for any other.
+std::uint16_t virtual_key_of(int key) {
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
+        return static_cast<std::uint16_t>(key);
+    }
+    switch (key) {
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Up:
+            return 38;
+        case Qt::Key_Down:
+            return 40;
+        case Qt::Key_F1:
+            return 112;
+        case Qt::Key_F10:
+            return 121;
+        case Qt::Key_Menu:
+            return 93;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
 
 Form1Window::Form1Window(QWidget* parent)
     : QWidget(parent, window_flags(form1_definition, Qt::Window)) {
@@ -38,6 +68,17 @@ Form1Window::Form1Window(QWidget* parent)
             [this](int index) { report({.kind = WindowEvent::Kind::picked, .index = index}); });
     connect(list_->lineEdit(), &QLineEdit::textEdited, this,
             [this] { report({.kind = WindowEvent::Kind::list_text_edited}); });
+    // The menu of pair commands, on a right click on the list or the window's background.
+    // (The fields keep their own menus of Cut, Copy and Paste.)
+    for (QWidget* asks : {static_cast<QWidget*>(this), static_cast<QWidget*>(list_),
+                          static_cast<QWidget*>(list_->lineEdit())}) {
+        asks->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(asks, &QWidget::customContextMenuRequested, this, [this] {
+            menu_at_pointer_ = true;
+            report({.kind = WindowEvent::Kind::context_menu});
+            menu_at_pointer_ = false;
+        });
+    }
     // Before the list opens or steps to another entry, it shows the table as it is now.
     connect(static_cast<DropDownList*>(list_), &DropDownList::aboutToBeUsed, this,
             [this] { report({.kind = WindowEvent::Kind::list_opening}); });
@@ -174,6 +215,47 @@ void Form1Window::end_from_outside() {
     });
 }
 
+std::optional<WindowCommand> Form1Window::choose_from_menu(const std::vector<MenuEntry>& entries) {
+    QMenu menu(this);
+    menu.setObjectName("pair_commands");
+    std::vector<std::pair<QAction*, WindowCommand>> actions;
+    for (const MenuEntry& entry : entries) {
+        if (entry.separated) {
+            menu.addSeparator();
+        }
+        QAction* action = menu.addAction(to_qstring(entry.label));
+        action->setShortcut(QKeySequence(to_qstring(entry.shortcut)));
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(entry.enabled);
+        actions.emplace_back(action, entry.command);
+    }
+    QPoint at = QCursor::pos();
+    if (!menu_at_pointer_) {
+        const QWidget* near = focusWidget() != nullptr ? focusWidget() : this;
+        at = near->mapToGlobal(QPoint(0, near->height()));
+    }
+    const QAction* chosen = show_menu(menu, at);
+    for (const auto& [action, command] : actions) {
+        if (action == chosen) {
+            return command;
+        }
+    }
+    return std::nullopt;
+}
+
+void Form1Window::focus_and_select(Control control) {
+    QLineEdit* edit = field(control);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+}
+
+void Form1Window::show_guide(std::string_view text) {
+    if (guide_ == nullptr) {
+        guide_ = new GuideWindow(this);
+    }
+    guide_->show_text(text);
+}
+
 void Form1Window::warn(std::string_view message) {
     QMessageBox box(QMessageBox::Warning,
                     QString::fromUtf8(form1_definition.caption.data(),
@@ -233,10 +315,7 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
         if (widget != nullptr && ((widget == first && widget->window() == this) ||
                                   (list_open && widget == list_->view()))) {
             const auto* key = static_cast<QKeyEvent*>(event);
-            // Letters and digits have their virtual-key codes in Qt's key codes.
-            const bool letter_or_digit = (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9) ||
-                                         (key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z);
-            const auto virtual_key = static_cast<std::uint16_t>(letter_or_digit ? key->key() : 0);
+            const std::uint16_t virtual_key = virtual_key_of(key->key());
             const Qt::KeyboardModifiers held = key->modifiers();
             return report(
                 {.kind = WindowEvent::Kind::key_down,

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 class QComboBox;
 class QFileSystemWatcher;
+class QPoint;
 class QLineEdit;
 
 namespace quillet {
@@ -40,6 +42,9 @@ class Form1Window : public QWidget, public ConverterWindow {
     void watch_table_file(const std::string& path) override;
     void warn(std::string_view message) override;
     void quit() override;
+    std::optional<WindowCommand> choose_from_menu(const std::vector<MenuEntry>& entries) override;
+    void focus_and_select(Control field) override;
+    void show_guide(std::string_view text) override;
 
     // The program is asked to end from outside (a signal): the boxes that are up close as if
     // dismissed, and once their handlers are through, the window saves and ends as closing
@@ -62,6 +67,9 @@ class Form1Window : public QWidget, public ConverterWindow {
     bool placed_ = false;
     QFileSystemWatcher* watcher_ = nullptr;
     std::string watched_;
+    // A right click asks for the menu where the pointer is; a key, beside the focus.
+    bool menu_at_pointer_ = false;
+    class GuideWindow* guide_ = nullptr;
 };
 
 }  // namespace quillet

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -195,6 +196,13 @@ class Field : public QLineEdit {
 };
 
 QWidget* make_edit(QWidget* parent, const ControlDefinition& entry) {
+    if (entry.read_only_lines) {
+        auto* text = new QPlainTextEdit(parent);
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFrameShape(entry.border ? QFrame::StyledPanel : QFrame::NoFrame);
+        return text;
+    }
     auto* field = new Field(parent, entry);
     field->setMaxLength(entry.max_length > 0 ? entry.max_length : std::numeric_limits<int>::max());
     field->setFrame(entry.border);

@@ -88,6 +88,7 @@ QtFrontEnd::QtFrontEnd() {
 
 QtFrontEnd::~QtFrontEnd() {
     set_check_presenter({});
+    set_check_asker({});
     set_error_presenter({});
 }
 
@@ -109,6 +110,7 @@ ConverterWindow& QtFrontEnd::create_main_window() {
 void QtFrontEnd::create_check_dialog() {
     check_dialog_ = std::make_unique<CheckFormWindow>();
     set_check_presenter([this](const CheckMessage& message) { present(*check_dialog_, message); });
+    set_check_asker([this](const CheckMessage& message) { return ask(*check_dialog_, message); });
 }
 
 void QtFrontEnd::set_footer_caption(std::string_view caption) {

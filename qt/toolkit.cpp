@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -15,6 +16,11 @@ namespace {
 
 ModalHook& modal_hook() {
     static ModalHook hook;
+    return hook;
+}
+
+MenuHook& menu_hook() {
+    static MenuHook hook;
     return hook;
 }
 
@@ -94,6 +100,17 @@ void DropDownList::wheelEvent(QWheelEvent* event) {
 
 ModalHook set_modal_hook(ModalHook hook) {
     return std::exchange(modal_hook(), std::move(hook));
+}
+
+MenuHook set_menu_hook(MenuHook hook) {
+    return std::exchange(menu_hook(), std::move(hook));
+}
+
+QAction* show_menu(QMenu& menu, const QPoint& at) {
+    if (menu_hook()) {
+        return menu_hook()(menu);
+    }
+    return menu.exec(at);
 }
 
 int show_modal(QDialog& dialog) {

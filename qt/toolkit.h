@@ -13,7 +13,10 @@
 #include <string>
 #include <string_view>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 
 namespace quillet {
 
@@ -26,6 +29,13 @@ std::string to_bytes(const QString& text, std::size_t limit = std::string::npos)
 using ModalHook = std::function<int(QDialog&)>;
 ModalHook set_modal_hook(ModalHook hook);
 int show_modal(QDialog& dialog);
+
+// Pops a menu up at a place of the screen and returns the action chosen, or null. A test
+// installs a hook to choose instead (or to drive the real menu); the hook returned is the one
+// replaced.
+using MenuHook = std::function<QAction*(QMenu&)>;
+MenuHook set_menu_hook(MenuHook hook);
+QAction* show_menu(QMenu& menu, const QPoint& at);
 
 // Keeps a name field to what the table file can hold (converter/name_field.h), so that what
 // the user sees is what is saved, however the text comes in: typed, pasted or dropped.

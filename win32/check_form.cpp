@@ -76,6 +76,13 @@ void CheckFormWindow::hide(CheckControl which) {
     ::ShowWindow(control(which), SW_HIDE);
 }
 
+void CheckFormWindow::show(CheckControl which) {
+    if (window_ == nullptr) {
+        create_window();
+    }
+    ::ShowWindow(control(which), SW_SHOWNA);
+}
+
 void CheckFormWindow::make_active(CheckControl which) {
     active_ = which;
 }
@@ -86,45 +93,7 @@ int CheckFormWindow::show_modal() {
     }
     arrange();
     place_on_screen();
-
-    // Modal over the program's active window, if one is showing.
-    HWND owner = ::GetActiveWindow();
-    if (owner == window_ || (owner != nullptr && !::IsWindowVisible(owner))) {
-        owner = nullptr;
-    }
-    ::SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
-    if (owner != nullptr) {
-        ::EnableWindow(owner, FALSE);
-    }
-    result_ = 0;
-    ::ShowWindow(window_, SW_SHOW);
-    ::SetForegroundWindow(window_);
-    ::SetFocus(control(active_));
-
-    bool quit = false;
-    WPARAM quit_code = 0;
-    MSG message;
-    while (result_ == 0) {
-        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            quit = got == 0;
-            quit_code = message.wParam;
-            break;
-        }
-        if (!::IsDialogMessageW(window_, &message)) {
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
-    // The owner is enabled before the dialog goes, so that it is activated again.
-    if (owner != nullptr) {
-        ::EnableWindow(owner, TRUE);
-    }
-    ::ShowWindow(window_, SW_HIDE);
-    if (quit) {
-        ::PostQuitMessage(static_cast<int>(quit_code));
-    }
-    return result_;
+    return run_modal(control(active_));
 }
 
 LRESULT CheckFormWindow::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
@@ -139,13 +108,13 @@ LRESULT CheckFormWindow::respond(HWND window, UINT message, WPARAM w, LPARAM l) 
                     (id == control_id(form(), button.name) ||
                      (id == IDCANCEL && button.cancel_button)) &&
                     ::IsWindowVisible(shown)) {
-                    result_ = button.modal_result;
+                    modal_result_ = button.modal_result;
                 }
             }
             return 0;
         }
         case WM_CLOSE:
-            result_ = IDCANCEL;
+            modal_result_ = IDCANCEL;
             return 0;
         default:
             break;

@@ -39,6 +39,7 @@ class CheckFormWindow : public FormWindow, public CheckWindow {
     void set_caption(std::string_view text) override;
     void set_text(CheckControl control, std::string_view text) override;
     void hide(CheckControl control) override;
+    void show(CheckControl control) override;
     void make_active(CheckControl control) override;
     int show_modal() override;
 
@@ -50,7 +51,6 @@ class CheckFormWindow : public FormWindow, public CheckWindow {
     CheckControl active_ = CheckControl::OKButton;
     HICON big_icon_ = nullptr;
     HICON small_icon_ = nullptr;
-    int result_ = 0;
 };
 
 }  // namespace quillet::win32

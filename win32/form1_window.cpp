@@ -5,6 +5,7 @@
 #include "converter/form1_definition.h"
 #include "converter/name_field.h"
 #include "win32/field_length.h"
+#include "win32/guide_window.h"
 #include "win32/texts.h"
 
 namespace quillet::win32 {
@@ -33,6 +34,7 @@ Form1Window::Form1Window()
 }
 
 Form1Window::~Form1Window() {
+    guide_.reset();
     if (table_change_ != nullptr) {
         ::FindCloseChangeNotification(table_change_);
     }
@@ -249,6 +251,52 @@ void Form1Window::table_file_changed() {
     report({.kind = WindowEvent::Kind::table_file_changed});
 }
 
+std::optional<WindowCommand> Form1Window::choose_from_menu(const std::vector<MenuEntry>& entries) {
+    const HMENU menu = ::CreatePopupMenu();
+    if (menu == nullptr) {
+        return std::nullopt;
+    }
+    // Identifiers from 1: TrackPopupMenu answers 0 for a menu closed without a choice.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const MenuEntry& entry = entries[i];
+        if (entry.separated) {
+            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        }
+        const std::wstring text = from_utf8(entry.label) + L"\t" + from_utf8(entry.shortcut);
+        ::AppendMenuW(menu, MF_STRING | (entry.enabled ? 0 : MF_GRAYED), i + 1, text.c_str());
+    }
+    POINT at{};
+    if (menu_at_pointer_) {
+        const DWORD where = ::GetMessagePos();
+        at = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+    } else {
+        RECT beside{};
+        const HWND focus = ::GetFocus();
+        ::GetWindowRect(focus != nullptr && ::IsChild(window_, focus) ? focus : window_, &beside);
+        at = {beside.left, beside.bottom};
+    }
+    const auto chosen = static_cast<std::size_t>(::TrackPopupMenu(
+        menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x, at.y, 0, window_, nullptr));
+    ::DestroyMenu(menu);
+    if (chosen == 0 || chosen > entries.size()) {
+        return std::nullopt;
+    }
+    return entries[chosen - 1].command;
+}
+
+void Form1Window::focus_and_select(Control field) {
+    const HWND edit = control(field);
+    ::SetFocus(edit);
+    ::SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
+void Form1Window::show_guide(std::string_view text) {
+    if (guide_ == nullptr) {
+        guide_ = std::make_unique<GuideWindow>();
+    }
+    guide_->show_text(text);
+}
+
 void Form1Window::warn(std::string_view message) {
     // The focus comes back to its control when the window is active again (WM_ACTIVATE).
     ::MessageBoxW(window_, from_utf8(message).c_str(), from_utf8(form().caption).c_str(),
@@ -392,6 +440,14 @@ LRESULT Form1Window::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
                 ::PostQuitMessage(0);
             } else {
                 report({.kind = WindowEvent::Kind::close});
+            }
+            return 0;
+        case WM_CONTEXTMENU:
+            // A right click on the window or its list (a key asks through the key preview).
+            if (attached() && l != -1) {
+                menu_at_pointer_ = true;
+                report({.kind = WindowEvent::Kind::context_menu});
+                menu_at_pointer_ = false;
             }
             return 0;
         case WM_ENDSESSION:

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +53,9 @@ class Form1Window : public FormWindow, public ConverterWindow {
     void watch_table_file(const std::string& path) override;
     void warn(std::string_view message) override;
     void quit() override;
+    std::optional<WindowCommand> choose_from_menu(const std::vector<MenuEntry>& entries) override;
+    void focus_and_select(Control field) override;
+    void show_guide(std::string_view text) override;
 
     // The system's notification of a change in the table file's folder (null until the file is
     // watched), for the message loop to wait on; and what the window does when it comes.
@@ -84,6 +89,9 @@ class Form1Window : public FormWindow, public ConverterWindow {
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
     HANDLE table_change_ = nullptr;
+    // A right click asks for the menu where the pointer is; a key, beside the focus.
+    bool menu_at_pointer_ = false;
+    std::unique_ptr<class GuideWindow> guide_;
     // From the list's dropping down until it is closed on an entry or cancelled.
     bool dropped_down_ = false;
     bool pick_cancelled_ = false;

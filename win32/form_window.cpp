@@ -57,7 +57,10 @@ Making making(const ControlDefinition& entry) {
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (entry.tab_stop ? WS_TABSTOP : 0);
     switch (entry.kind) {
         case ControlKind::edit:
-            return {L"EDIT", style | ES_AUTOHSCROLL,
+            return {L"EDIT",
+                    style | (entry.read_only_lines ? ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
+                                                         ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL
+                                                   : ES_AUTOHSCROLL),
                     static_cast<DWORD>(entry.border ? WS_EX_CLIENTEDGE : 0)};
         case ControlKind::combo_box:
             // CBS_NOINTEGRALHEIGHT: the drop-down part is given a height of whole entries
@@ -143,9 +146,20 @@ LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPAR
                                       WNDPROC original, void* data) {
     const Part& part = *static_cast<const Part*>(data);
     LRESULT answer = 0;
-    const bool field = part.entry->kind == ControlKind::edit || control == part.item;
+    const bool field = (part.entry->kind == ControlKind::edit && !part.entry->read_only_lines) ||
+                       control == part.item;
     if (field && keep_within_limit(control, message, w, l, original, answer)) {
         return answer;
+    }
+    // A list's text part offers the window's menu, not an edit field's.
+    if (message == WM_CONTEXTMENU && control == part.item) {
+        return ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_CONTEXTMENU, w, l);
+    }
+    // Lines shown to be read: Enter, Escape and Tab are the window's, as in any dialog, and
+    // the text is not selected on entry.
+    if (message == WM_GETDLGCODE && part.entry->read_only_lines) {
+        return ::CallWindowProcW(original, control, message, w, l) &
+               ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_HASSETSEL | DLGC_WANTTAB);
     }
     if (message == WM_GETOBJECT && !part.accessible_name.empty() &&
         answer_accessibility(control, part.accessible_name.c_str(), w, l, answer)) {
@@ -312,13 +326,14 @@ void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND
     const RECT& at = part.placed;
     // A text longer than a field holds is written once the field keeps its length, which
     // refuses it as it refuses any such write.
-    const bool too_long = entry.kind == ControlKind::edit && text.size() > field_length_limit;
+    const bool too_long = entry.kind == ControlKind::edit && !entry.read_only_lines &&
+                          text.size() > field_length_limit;
     part.window =
         ::CreateWindowExW(kind.extended_style, kind.window_class, too_long ? L"" : text.c_str(),
                           kind.style, at.left, at.top, at.right - at.left, at.bottom - at.top,
                           window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
                           ::GetModuleHandleW(nullptr), nullptr);
-    if (entry.kind == ControlKind::edit) {
+    if (entry.kind == ControlKind::edit && !entry.read_only_lines) {
         if (entry.max_length > 0) {
             ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
         } else {
@@ -565,6 +580,47 @@ void FormWindow::arrange() {
         ::SetWindowPos(window_, nullptr, now.left, top, size.cx, size.cy,
                        SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+int FormWindow::run_modal(HWND focus) {
+    // Modal over the program's active window, if one is showing.
+    HWND owner = ::GetActiveWindow();
+    if (owner == window_ || (owner != nullptr && !::IsWindowVisible(owner))) {
+        owner = nullptr;
+    }
+    ::SetWindowLongPtrW(window_, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    if (owner != nullptr) {
+        ::EnableWindow(owner, FALSE);
+    }
+    modal_result_ = 0;
+    ::ShowWindow(window_, SW_SHOW);
+    ::SetForegroundWindow(window_);
+    ::SetFocus(focus);
+
+    bool quit = false;
+    WPARAM quit_code = 0;
+    MSG message;
+    while (modal_result_ == 0) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            quit = got == 0;
+            quit_code = message.wParam;
+            break;
+        }
+        if (!::IsDialogMessageW(window_, &message)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    // The owner is enabled before the window goes, so that it is activated again.
+    if (owner != nullptr) {
+        ::EnableWindow(owner, TRUE);
+    }
+    ::ShowWindow(window_, SW_HIDE);
+    if (quit) {
+        ::PostQuitMessage(static_cast<int>(quit_code));
+    }
+    return modal_result_;
 }
 
 void FormWindow::place_on_screen() {

@@ -105,6 +105,11 @@ class FormWindow : public WindowObject {
     // Lays the labels' texts out anew, with the places and the window's size they need: after
     // a text changed.
     void arrange();
+    // Shows the window modally over the program's active one, the focus in `focus`, until
+    // modal_result_ is set (by the window's events) or the program is asked to quit; returns
+    // the result, 0 for a quit.
+    int run_modal(HWND focus);
+    int modal_result_ = 0;
     // Destroys the window; what it and its controls say as they go reaches neither the drawing
     // nor the window's events. A window destroys itself with it before it lets go of what the
     // window shows.

@@ -90,6 +90,7 @@ Win32FrontEnd::Win32FrontEnd() {
 
 Win32FrontEnd::~Win32FrontEnd() {
     set_check_presenter({});
+    set_check_asker({});
     set_error_presenter({});
     error_owner = nullptr;
 }
@@ -103,6 +104,7 @@ ConverterWindow& Win32FrontEnd::create_main_window() {
 void Win32FrontEnd::create_check_dialog() {
     check_dialog_ = std::make_unique<CheckFormWindow>();
     set_check_presenter([this](const CheckMessage& message) { present(*check_dialog_, message); });
+    set_check_asker([this](const CheckMessage& message) { return ask(*check_dialog_, message); });
 }
 
 void Win32FrontEnd::set_footer_caption(std::string_view caption) {

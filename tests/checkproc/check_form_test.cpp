@@ -25,13 +25,17 @@ class RecordingWindow : public CheckWindow {
     void hide(CheckControl control) override {
         steps.push_back("hide " + std::string(name_of(control)));
     }
+    void show(CheckControl control) override {
+        steps.push_back("show " + std::string(name_of(control)));
+    }
     void make_active(CheckControl control) override {
         steps.push_back("active " + std::string(name_of(control)));
     }
     int show_modal() override {
         steps.emplace_back("modal");
-        return 1;
+        return result;
     }
+    int result = 1;  // the button the user closes the dialog with
     std::vector<std::string> steps;
 };
 
@@ -46,6 +50,21 @@ TEST(CheckFormTest, AMessageFillsInTheTextsHidesCancelAndShowsOneButton) {
                                     "Cbutton=Cancel", "hide Cbutton", "active OKButton", "modal"}))
             << focus_ok;
     }
+}
+
+TEST(CheckFormTest, AQuestionShowsBothButtonsWithTheFocusOnCancel) {
+    for (const int button : {1, 2}) {
+        RecordingWindow window;
+        window.result = button;
+        const bool answer = ask(window, {"  Remove pair", "Remove pair 2?", "rates.cfg", false});
+        EXPECT_EQ(answer, button == 1);
+        EXPECT_EQ(window.steps,
+                  (std::vector<std::string>{"caption=  Remove pair", "L_vraag1=Remove pair 2?",
+                                            "L_vraag2=rates.cfg", "OKButton=OK", "Cbutton=Cancel",
+                                            "show Cbutton", "active Cbutton", "modal"}));
+    }
+    // With nobody to answer, the answer is no.
+    EXPECT_FALSE(ask_check({"  Remove pair", "Remove pair 2?", "rates.cfg", false}));
 }
 
 }  // namespace

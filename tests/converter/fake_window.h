@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,15 @@ class FakeWindow : public ConverterWindow {
         }
     }
     void quit() override { ++quits; }
+    std::optional<WindowCommand> choose_from_menu(const std::vector<MenuEntry>& entries) override {
+        menus.push_back(entries);
+        return menu_choice;
+    }
+    void focus_and_select(Control field) override {
+        focus = field;
+        selected = field;
+    }
+    void show_guide(std::string_view text) override { guides.emplace_back(text); }
 
     // ---- What a person does.
 
@@ -99,6 +109,11 @@ class FakeWindow : public ConverterWindow {
     void open_list() { report({.kind = WindowEvent::Kind::list_opening}); }
     void file_changed() { report({.kind = WindowEvent::Kind::table_file_changed}); }
     void end() { report({.kind = WindowEvent::Kind::end}); }
+    // A right click on the list or the window; a menu entry chosen.
+    void context_menu() { report({.kind = WindowEvent::Kind::context_menu}); }
+    void command(WindowCommand chosen) {
+        report({.kind = WindowEvent::Kind::command, .command = chosen});
+    }
 
     std::map<Control, std::string> fields;
     Control focus = Control::E_left_currency_value;
@@ -106,6 +121,11 @@ class FakeWindow : public ConverterWindow {
     int list_index = -1;
     std::string list_shown;
     std::string watched;  // the file the window was asked to watch
+    // The menus popped up, and the entry the user chooses from the next (none: closed).
+    std::vector<std::vector<MenuEntry>> menus;
+    std::optional<WindowCommand> menu_choice;
+    Control selected = Control::none;  // the field last focused with its text selected
+    std::vector<std::string> guides;   // the texts the guide window showed
     std::vector<std::string> warnings;
     int quits = 0;
     int program_writes = 0;

@@ -915,3 +915,223 @@ TEST(HandlersTest, TableHalfWrittenByAnotherProgramIsLeftForTheNextLook) {
 
 }  // namespace
 }  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// ---------------------------------------------------------------- the pair commands
+
+const std::string eee_fff = record("EEE", "FFF", factor_text(5));
+const std::string placeholder_saved = record(" ??", " ??", factor_text(0));
+constexpr ShiftState ctrl{.ctrl = true};
+constexpr ShiftState ctrl_shift{.shift = true, .ctrl = true};
+constexpr std::uint16_t key_n = 78;
+constexpr std::uint16_t key_delete = 46;
+constexpr std::uint16_t key_up = 38;
+constexpr std::uint16_t key_down = 40;
+constexpr std::uint16_t key_f1 = 112;
+constexpr std::uint16_t key_f10 = 121;
+constexpr std::uint16_t key_menu = 93;
+
+std::vector<std::string> lines_of(const FakeWindow& window) {
+    return window.list;
+}
+
+TEST(PairCommandsTest, NewPairComesAfterThePairOnShowWithTheEditSavedWithIt) {
+    Converter converter(aaa_bbb + ccc_ddd + eee_fff);
+    converter.window.pick(1);
+    converter.window.type(factor_field, "7");
+    converter.window.type(left_amount, "2");
+    EXPECT_TRUE(converter.window.press(key_n, ctrl));
+    EXPECT_EQ(converter.table(),
+              aaa_bbb + record("CCC", "DDD", factor_text(7)) + placeholder_saved + eee_fff);
+    EXPECT_EQ(record_count, 4);
+    EXPECT_EQ(current_record, 3);
+    EXPECT_EQ(converter.shown(left_name), " ??");
+    EXPECT_EQ(converter.shown(factor_field), "0.00000");
+    EXPECT_EQ(converter.shown(right_amount), "    0.000");
+    EXPECT_EQ(converter.window.list.size(), 4u);
+    EXPECT_EQ(converter.window.list_entry(), 2);
+    EXPECT_EQ(converter.window.list_text(), "  ??      <-->  ??          ");
+    // Typing names it.
+    EXPECT_EQ(converter.window.focus, left_name);
+    EXPECT_EQ(converter.window.selected, left_name);
+    converter.window.type(left_name, "CHF");
+    converter.window.move_focus(right_name);
+    EXPECT_EQ(converter.table(), aaa_bbb + record("CCC", "DDD", factor_text(7)) +
+                                     record("CHF", " ??", factor_text(0)) + eee_fff);
+}
+
+TEST(PairCommandsTest, RemovePairAsksFirstAndShowsThePairAfterIt) {
+    struct Case {
+        const char* name;
+        int picked;  // the entry on show
+        bool answer;
+        std::string table_after;
+        std::string shown_after;
+    };
+    const Case cases[] = {
+        {"OK", 1, true, aaa_bbb + eee_fff, "EEE"},
+        {"Cancel", 1, false, aaa_bbb + ccc_ddd + eee_fff, "CCC"},
+        {"the last pair: the one before it shows", 2, true, aaa_bbb + ccc_ddd, "CCC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(aaa_bbb + ccc_ddd + eee_fff);
+        converter.window.pick(c.picked);
+        converter.check_dialog.answer = c.answer;
+        EXPECT_TRUE(converter.window.press(key_delete, ctrl_shift));
+        ASSERT_EQ(converter.check_dialog.questions.size(), 1u);
+        const CheckMessage& question = converter.check_dialog.questions[0];
+        EXPECT_EQ(question.caption, "  Remove pair");
+        EXPECT_EQ(question.message, c.picked == 1 ? "Remove pair 2 (CCC <--> DDD) from the table?"
+                                                  : "Remove pair 3 (EEE <--> FFF) from the table?");
+        EXPECT_EQ(question.detail, config_file_name);
+        EXPECT_EQ(converter.table(), c.table_after);
+        EXPECT_EQ(converter.shown(left_name), c.shown_after);
+        EXPECT_EQ(converter.window.list.size(), c.answer ? 2u : 3u);
+    }
+}
+
+TEST(PairCommandsTest, MovesChangePlacesWithTheNeighbour) {
+    Converter converter(aaa_bbb + ccc_ddd + eee_fff);
+    converter.window.pick(1);
+    EXPECT_TRUE(converter.window.press(key_up, ctrl_shift));
+    EXPECT_EQ(converter.table(), ccc_ddd + aaa_bbb + eee_fff);
+    EXPECT_EQ(current_record, 1);
+    EXPECT_EQ(converter.window.list_entry(), 0);
+    // At the top it goes no further up.
+    EXPECT_TRUE(converter.window.press(key_up, ctrl_shift));
+    EXPECT_EQ(converter.table(), ccc_ddd + aaa_bbb + eee_fff);
+    for (int step = 0; step < 3; ++step) {
+        converter.window.press(key_down, ctrl_shift);
+    }
+    EXPECT_EQ(converter.table(), aaa_bbb + eee_fff + ccc_ddd);
+    EXPECT_EQ(current_record, 3);
+    EXPECT_EQ(converter.shown(left_name), "CCC");
+    EXPECT_EQ(lines_of(converter.window).back(), " CCC      <--> DDD          ");
+}
+
+TEST(PairCommandsTest, MenuOffersTheCommandsTheTableAllows) {
+    const auto enabled_of = [](const std::vector<MenuEntry>& menu) {
+        std::vector<bool> enabled;
+        for (const MenuEntry& entry : menu) {
+            enabled.push_back(entry.enabled);
+        }
+        return enabled;
+    };
+    {
+        Converter converter(aaa_bbb + ccc_ddd);
+        converter.window.context_menu();
+        ASSERT_EQ(converter.window.menus.size(), 1u);
+        const std::vector<MenuEntry>& menu = converter.window.menus[0];
+        std::vector<std::string> labels;
+        for (const MenuEntry& entry : menu) {
+            labels.push_back(std::string(entry.label) + " " + std::string(entry.shortcut) +
+                             (entry.separated ? " (after a separator)" : ""));
+        }
+        EXPECT_EQ(labels,
+                  (std::vector<std::string>{
+                      "New pair Ctrl+N", "Remove pair Ctrl+Shift+Del", "Move pair up Ctrl+Shift+Up",
+                      "Move pair down Ctrl+Shift+Down", "User guide F1 (after a separator)"}));
+        // The first pair on show: it cannot move up.
+        EXPECT_EQ(enabled_of(menu), (std::vector<bool>{true, true, false, true, true}));
+        // Chosen from the menu, an entry does what its shortcut does.
+        converter.window.menu_choice = WindowCommand::move_pair_down;
+        converter.window.press(key_menu, {});
+        EXPECT_EQ(converter.table(), ccc_ddd + aaa_bbb);
+        converter.window.menu_choice.reset();
+        converter.window.press(key_f10, {.shift = true});
+        EXPECT_EQ(converter.window.menus.size(), 3u);
+        EXPECT_EQ(enabled_of(converter.window.menus[2]),
+                  (std::vector<bool>{true, true, true, false, true}));
+    }
+    {
+        // One pair: it cannot be removed, nor moved.
+        Converter converter(aaa_bbb);
+        converter.window.context_menu();
+        EXPECT_EQ(enabled_of(converter.window.menus[0]),
+                  (std::vector<bool>{true, false, false, false, true}));
+        converter.window.press(key_delete, ctrl_shift);
+        EXPECT_TRUE(converter.check_dialog.questions.empty());
+        EXPECT_EQ(converter.table(), aaa_bbb);
+    }
+    {
+        // A hundred pairs: no new one.
+        Converter converter(test::table_of(100));
+        converter.window.context_menu();
+        EXPECT_FALSE(converter.window.menus[0][0].enabled);
+        converter.window.press(key_n, ctrl);
+        EXPECT_EQ(converter.table(), test::table_of(100));
+        EXPECT_EQ(record_count, 100);
+    }
+}
+
+TEST(PairCommandsTest, OtherProgramsEditsOfOtherPairsStay) {
+    Converter converter(aaa_bbb + ccc_ddd + eee_fff);
+    converter.window.pick(1);
+    // Another program changes the last pair and adds one in front.
+    const std::string xxx = record("XXX", "YYY", factor_text(9));
+    converter.write_table(xxx + aaa_bbb + ccc_ddd + record("EEE", "FFF", factor_text(6)));
+    converter.window.press(key_up, ctrl_shift);
+    EXPECT_EQ(converter.table(), xxx + ccc_ddd + aaa_bbb + record("EEE", "FFF", factor_text(6)));
+    EXPECT_EQ(current_record, 2);
+    EXPECT_EQ(converter.window.list.size(), 4u);
+}
+
+TEST(PairCommandsDeathTest, ACommandOnAPairChangedElsewhereWritesNothing) {
+    const std::string theirs = aaa_bbb + record("CCC", "DDD", factor_text(3.5)) + eee_fff;
+    struct Case {
+        const char* name;
+        std::uint16_t key;
+        std::string theirs;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"remove", key_delete, theirs,
+         "Pair 2 \\(CCC <--> DDD, factor 3\\) has changed in the file since it was shown: it "
+         "was not removed"},
+        {"move up, the pair before it changed", key_up,
+         record("AAA", "BBB", factor_text(2.5)) + ccc_ddd + eee_fff,
+         "Pair 1 \\(AAA <--> BBB, factor 2\\) has changed in the file since it was shown: pair 2 "
+         "was not moved"},
+        {"new pair after one removed", key_n, aaa_bbb + eee_fff,
+         "Pair 2 \\(CCC <--> DDD, factor 3\\) has changed in the file since it was shown: no pair "
+         "was added after it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Converter converter(aaa_bbb + ccc_ddd + eee_fff);
+        converter.window.pick(1);
+        converter.write_table(c.theirs);
+        EXPECT_EXIT(
+            {
+                set_check_presenter([](const CheckMessage& message) {
+                    std::fprintf(stderr, "%s\n", message.message.c_str());
+                });
+                converter.window.press(c.key, c.key == key_n ? ctrl : ctrl_shift);
+            },
+            testing::ExitedWithCode(3), c.message);
+        EXPECT_EQ(converter.table(), c.theirs);
+    }
+}
+
+TEST(PairCommandsTest, UserGuideShowsTheCompanionDocument) {
+    Converter converter(aaa_bbb);
+    const std::string guide = test::read_file(QUILLET_DOC_PATH);
+    program_dir = std::filesystem::path(QUILLET_DOC_PATH).parent_path().string();
+    converter.window.press(key_f1, {});
+    ASSERT_EQ(converter.window.guides.size(), 1u);
+    EXPECT_EQ(converter.window.guides[0], guide);  // ASCII: the same in UTF-8
+    EXPECT_NE(guide.find("THE TABLE FILE"), std::string::npos);
+    // Gone since start-up: said, and the program goes on.
+    program_dir = converter.dir.path("nowhere");
+    converter.window.command(WindowCommand::user_guide);
+    EXPECT_EQ(converter.window.guides.size(), 1u);
+    ASSERT_EQ(converter.check_dialog.messages.size(), 1u);
+    EXPECT_EQ(converter.check_dialog.messages[0].caption, "  Check while file open procedure");
+    EXPECT_FALSE(converter.form->ending());
+}
+
+}  // namespace
+}  // namespace quillet

@@ -105,9 +105,14 @@ std::string regex_quoted(std::string_view text) {
 }
 
 CheckRecorder::CheckRecorder()
-    : previous_(set_check_presenter([this](const CheckMessage& m) { messages.push_back(m); })) {}
+    : previous_(set_check_presenter([this](const CheckMessage& m) { messages.push_back(m); })),
+      previous_asker_(set_check_asker([this](const CheckMessage& m) {
+          questions.push_back(m);
+          return answer;
+      })) {}
 
 CheckRecorder::~CheckRecorder() {
+    set_check_asker(previous_asker_);
     set_check_presenter(previous_);
 }
 

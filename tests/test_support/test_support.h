@@ -46,7 +46,8 @@ std::string missing_file_message();
 // backslashes, which GoogleTest's regular expressions there would take as escapes.
 std::string regex_quoted(std::string_view text);
 
-// Records every message the check dialog would show, instead of showing it.
+// Records every message the check dialog would show, instead of showing it, and every question
+// it would ask, answering each as `answer` says.
 class CheckRecorder {
   public:
     CheckRecorder();
@@ -55,9 +56,12 @@ class CheckRecorder {
     CheckRecorder& operator=(const CheckRecorder&) = delete;
 
     std::vector<CheckMessage> messages;
+    std::vector<CheckMessage> questions;
+    bool answer = true;
 
   private:
     CheckPresenter previous_;
+    CheckAsker previous_asker_;
 };
 
 // Current record, amounts and table path back to their start-up values.
