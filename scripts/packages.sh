@@ -3,8 +3,11 @@
 
 build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian)
+# The end-to-end tests read the program's windows through the accessibility bus: a D-Bus daemon,
+# the launcher of that bus (at-spi2-core) and the D-Bus library the tests call.
+test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 dbus-daemon at-spi2-core
+               libdbus-1-3 clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream
+               dpkg-dev file strace lintian)
 # The core and its tests where long double is not the x87 format: GoogleTest's sources, built
 # with each build's own flags, and the arm64 cross compiler with the emulator that runs its
 # programs here.
@@ -20,7 +23,8 @@ windows_packages=(g++-mingw-w64-x86-64-posix googletest wine wine64 fonts-wine n
 # add_architecture) and its check under qemu-user on Xvfb, and Debian's package checker.
 release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip osslsigncode git
                   g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 qemu-user
-                  xvfb xauth xdotool x11-utils xclip imagemagick python3 lintian)
+                  xvfb xauth xdotool x11-utils xclip imagemagick python3 dbus-daemon
+                  at-spi2-core libdbus-1-3 lintian)
 
 # Lets apt install packages of another architecture (multiarch) beside the machine's own.
 add_architecture() {
