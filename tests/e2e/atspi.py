@@ -12,6 +12,7 @@ so the suite needs no Python package beyond the standard library.
 """
 
 import ctypes
+import functools
 import os
 import signal
 import subprocess
@@ -212,13 +213,6 @@ class Accessible:
         self.owner = owner
         self.path = path
 
-    def __eq__(self, other):
-        return isinstance(other, Accessible) and (other.owner, other.path) == (self.owner,
-                                                                              self.path)
-
-    def __hash__(self):
-        return hash((self.owner, self.path))
-
     def __repr__(self):
         return f"<{self.role} {self.name!r} {self.path}>"
 
@@ -230,7 +224,7 @@ class Accessible:
         return self._call("org.freedesktop.DBus.Properties", "Get", "ss", ACCESSIBLE,
                           "Name")[0]
 
-    @property
+    @functools.cached_property
     def role(self):
         return self._call(ACCESSIBLE, "GetRoleName")[0]
 

@@ -446,8 +446,8 @@ class QuilletTestCase(EndToEndTestCase):
         self._applications = {}
         self.screenshots = 0
         self._problems_before = self._problem_count()
-        # Runs before the cleanups above, while the display still shows the failure.
         super().setUp()
+        # Runs before the cleanups above, while the display still shows the failure.
         self.addCleanup(self._screenshot_on_failure)
 
     def _problem_count(self):
@@ -512,7 +512,7 @@ class QuilletTestCase(EndToEndTestCase):
         return self._applications[pid]
 
     def top_level(self, window):
-        """The accessible of the window: the program's window that lies where it lies."""
+        """The window in the program's accessibility tree: the one that lies where it lies."""
         info = self.x.window_info(window)
         place = (info["x"], info["y"], info["width"], info["height"])
         for candidate in self.application(window).children():
@@ -562,14 +562,12 @@ class QuilletTestCase(EndToEndTestCase):
         return self._shown(self._control(window, control))
 
     def field_text(self, name, window=None):
-        """What the field of this accessible name ("Conversion factor") shows, or the field
-        of one of the controls above; in the main window unless another is given."""
+        """What the field of this accessible name ("Conversion factor") shows, in the main
+        window unless another is given; "Currency pairs" reads the list."""
         window = window or self.window
-        known = [control for control in CONTROLS if control.name == name]
-        if isinstance(name, Control) or known:
-            return self.read_field(window, name if isinstance(name, Control) else known[0])
+        roles = {control.name: control.role for control in CONTROLS}
         self.x.sync(window)
-        return self._shown(self._named(window, name))
+        return self._shown(self._named(window, name, roles.get(name)))
 
     def read_focused(self):
         """What the control with the keyboard focus shows."""
