@@ -550,9 +550,11 @@ class QuilletTestCase(EndToEndTestCase):
     @staticmethod
     def _shown(node):
         """What a field shows; for a combo box, the text of its editable part. None when it
-        shows nothing (as a copy of an empty field copies nothing)."""
+        shows nothing, or is no field (as a copy of it copies nothing)."""
         if node.role == "combo box":
             node = next(child for child in node.children() if atspi.TEXT in child.interfaces())
+        elif atspi.TEXT not in node.interfaces():
+            return None
         return node.text() or None
 
     def read_field(self, window, control):
