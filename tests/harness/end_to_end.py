@@ -187,9 +187,9 @@ class Program:
 class EndToEndTestCase(unittest.TestCase):
     """The parts of a test that do not depend on the system. A system's layer sets
     self.binary (the built program), self.display (an Xvfb), self.work (this test's own
-    folder) and self.start_dir, and says how the program is started (command, environment),
-    when its window is ready (main_window_ready, start_main_window) and how a dialog is found
-    and answered (wait_for_dialog, dismiss_dialog)."""
+    folder) and self.start_dir, and says how the program is started (command_line,
+    environment), when its window is ready (main_window_ready, start_main_window) and how a
+    dialog is found and answered (wait_for_dialog, dismiss_dialog)."""
 
     # The name of the folder program_copy makes in the test's folder.
     program_folder = "program"
@@ -223,7 +223,7 @@ class EndToEndTestCase(unittest.TestCase):
             shutil.copy2(self.binary.parent / name, folder / name)
         return folder / self.binary.name
 
-    def command(self, binary, arguments):
+    def command_line(self, binary, arguments):
         """The command line that runs binary with these arguments on this system."""
         return [str(binary), *arguments]
 
@@ -233,7 +233,7 @@ class EndToEndTestCase(unittest.TestCase):
 
     def start(self, *arguments, cwd=None, binary=None, env=None):
         """Starts the program (or binary) from the start directory; returns its Program."""
-        program = Program(self.command(binary or self.binary, arguments),
+        program = Program(self.command_line(binary or self.binary, arguments),
                           cwd or self.start_dir, self.environment(env),
                           self.work / f"program-{len(self.programs)}.log")
         self.programs.append(program)

@@ -81,7 +81,7 @@ class WineTestCase(EndToEndTestCase):
 
     # ------------------------------------------------------------------ the program
 
-    def command(self, binary, arguments):
+    def command_line(self, binary, arguments):
         return ["wine", str(binary), *arguments]
 
     def environment(self, env):
