@@ -3,9 +3,11 @@
 
 build_packages=(cmake make g++ pkg-config python3 qt6-base-dev libgl-dev libgtest-dev
                 fonts-liberation fonts-dejavu-core)
-test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 clang libclang-rt-14-dev
-               libbenchmark-dev desktop-file-utils appstream dpkg-dev file strace lintian
-               fusefat dosfstools)
+# The end-to-end tests read the program's windows through the accessibility bus: a D-Bus daemon,
+# the launcher of that bus (at-spi2-core) and the D-Bus library the tests call.
+test_packages=(xvfb xauth xdotool x11-utils xclip imagemagick python3 dbus-daemon at-spi2-core
+               libdbus-1-3 clang libclang-rt-14-dev libbenchmark-dev desktop-file-utils appstream
+               dpkg-dev file strace lintian fusefat dosfstools)
 # The formatter and clang-tidy, of the version the tree is formatted and checked with
 # (scripts/format.sh, scripts/tidy.sh).
 check_packages=(clang-format-14 clang-tidy-14 git)
@@ -27,7 +29,8 @@ debian_packages=(debhelper dpkg-dev fakeroot appstream lintian git)
 # add_architecture) and its check under qemu-user on Xvfb, and Debian's package checker.
 release_packages=(dpkg-dev g++-mingw-w64-x86-64-posix nsis zip wixl msitools osslsigncode git gnupg
                   g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 qemu-user
-                  xvfb xauth xdotool x11-utils xclip imagemagick python3 lintian)
+                  xvfb xauth xdotool x11-utils xclip imagemagick python3 dbus-daemon
+                  at-spi2-core libdbus-1-3 lintian)
 
 # Lets apt install packages of another architecture (multiarch) beside the machine's own.
 add_architecture() {

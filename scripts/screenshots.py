@@ -15,7 +15,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
-from quillet_e2e import XDisplay, record, send_delete_window, wait_until  # noqa: E402
+from quillet_e2e import XDisplay, record, wait_until  # noqa: E402
 
 TABLE = (record("------------", "NLG", "EUR", "0.45378") +
          record("------------", "DEM", "EUR", "0.51129") +
@@ -74,7 +74,7 @@ def main():
             program.wait(timeout=20)
 
         converter([str(linux_build / "quillet")], linux_env, "linux-main.png",
-                  lambda shown: send_delete_window(display.name, int(shown)))
+                  lambda shown: display.close_window(int(shown)))
         check_dialog(linux_build / "quillet", [], linux_env, "  Check while file open procedure",
                      "linux-check.png")
         converter(["wine", str(windows_build / "quillet.exe")], wine_env, "windows-main.png",

@@ -1,32 +1,33 @@
-"""Drives the built program the way a person at the keyboard does.
+"""Drives the built program the way a person at the keyboard does, on Linux.
 
-Each test gets its own Xvfb display, a fresh start directory and, where it needs one, its
-own copy of the program directory. Keys and mouse clicks go in through xdotool; what a field
-shows is read back by selecting it and copying it to the clipboard. A watcher notes every
-top-level window that becomes visible, so a test can say exactly which windows a person saw,
-in which order.
+The shared part (tests/harness/end_to_end.py) starts the program and checks how it ends; this
+layer adds what is Linux's own. Each test gets its own Xvfb display, its own buses (see
+atspi.py), a fresh start directory and, where it needs one, its own copy of the program
+directory. Keys and mouse clicks go in through xdotool; what a field shows is read back
+through the accessibility bus, as a screen reader reads it, without a key or a click. A
+watcher notes every top-level window that becomes visible, so a test can say exactly which
+windows a person saw, in which order.
 """
 
 import ctypes
-import errno
 import os
 import re
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
 import threading
 import time
-import unittest
 import uuid
 from pathlib import Path
 
-# Bounded waits. Generous, because the same suite runs against a sanitizer build, which starts
-# and reacts several times slower.
-START_TIMEOUT = 30.0
-ACTION_TIMEOUT = 15.0
-EXIT_TIMEOUT = 20.0
-POLL = 0.05
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "harness"))
+from end_to_end import (ACTION_TIMEOUT, EXIT_TIMEOUT, LIST_PROMPT, PLACEHOLDER,  # noqa: E402,F401
+                        PLACEHOLDER_SAVED, POLL, START_TIMEOUT, EndToEndTestCase, Program,
+                        Xvfb, crlf, record, wait_until)
+
+import atspi  # noqa: E402
 
 MAIN_TITLE = "Quillet"
 MAIN_SIZE = (398, 225)
@@ -35,46 +36,34 @@ CHECK = "  Check"
 MESSAGE = "    Message"
 APPLICATION_ERROR = "Application Error"
 
-# Client-area rectangles (x, y, width, height) of the controls a person uses.
-LEFT_NAME = (32, 40, 101, 28)
-LEFT_AMOUNT = (32, 96, 101, 24)
-RIGHT_NAME = (264, 40, 105, 28)
-RIGHT_AMOUNT = (264, 96, 105, 24)
-FACTOR = (172, 101, 57, 20)
-PAIR_LIST = (76, 176, 241, 21)
-LIST_TEXT = (76, 176, 200, 21)  # the text part of the list, short of its arrow
 
-LIST_PROMPT = "Click to choose currencies"
+class Control(tuple):
+    """Where a control lies in the window's client area, (x, y, width, height), and what the
+    accessibility tree calls it: its role and its accessible name (converter/
+    form1_definition.cpp). Qt names a combo box after the text it shows, not after its
+    accessible name, so the window's one combo box is found by its role."""
+
+    def __new__(cls, rect, name, role="text"):
+        control = super().__new__(cls, rect)
+        control.name = name
+        control.role = role
+        return control
+
+
+# The controls a person uses.
+LEFT_NAME = Control((32, 40, 101, 28), "Left currency")
+LEFT_AMOUNT = Control((32, 96, 101, 24), "Left amount")
+RIGHT_NAME = Control((264, 40, 105, 28), "Right currency")
+RIGHT_AMOUNT = Control((264, 96, 105, 24), "Right amount")
+FACTOR = Control((172, 101, 57, 20), "Conversion factor")
+PAIR_LIST = Control((76, 176, 241, 21), "Currency pairs", role="combo box")
+# The text part of the list, short of its arrow.
+LIST_TEXT = Control((76, 176, 200, 21), "Currency pairs", role="combo box")
+CONTROLS = (LEFT_NAME, LEFT_AMOUNT, RIGHT_NAME, RIGHT_AMOUNT, FACTOR, PAIR_LIST)
 
 TOOLS = {"Xvfb": "xvfb", "xdotool": "xdotool", "xclip": "xclip", "import": "imagemagick",
-         "xwininfo": "x11-utils"}
-
-SANITIZER_MARKERS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
-
-
-def crlf(*lines):
-    """A table file's bytes: every line ends in CR LF."""
-    return "".join(line + "\r\n" for line in lines).encode("latin-1")
-
-
-def record(first, left, right, factor):
-    return crlf(first, left, right, factor)
-
-
-PLACEHOLDER = record("------------", " ??", " ??", "0")
-PLACEHOLDER_SAVED = record("------------", " ??", " ??", " 0.00000000000000E+0000")
-
-
-def wait_until(condition, timeout, what):
-    """Polls condition() until it returns something true; fails the test at the deadline."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for {what}")
-        time.sleep(POLL)
+         "xwininfo": "x11-utils", "dbus-daemon": "dbus-daemon",
+         atspi.LAUNCHER: "at-spi2-core"}
 
 
 def plain(list_text):
@@ -87,65 +76,25 @@ def centre(rect):
     return x + width // 2, y + height // 2
 
 
-class XDisplay:
-    """A private Xvfb server; the display number comes from Xvfb itself (-displayfd)."""
+class XDisplay(Xvfb):
+    """The test's Xvfb, and what a person and a window manager do there."""
 
     def __init__(self, log_path):
-        read_end, write_end = os.pipe()
-        self._log = open(log_path, "wb")
-        self.process = subprocess.Popen(
-            # -noreset: our helpers (xdotool, xclip) connect and leave all the time; without
-            # it the server resets whenever the last of them leaves, and a program that
-            # connects during a reset is turned away.
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=self._log, stderr=subprocess.STDOUT,
-            start_new_session=True)
-        os.close(write_end)
-        try:
-            number = self._read_display_number(read_end)
-        except BaseException:
-            os.close(read_end)
-            self.stop()
-            raise
-        os.close(read_end)
-        self.name = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.name)
+        self._client = None
+        super().__init__(log_path)
         self.root = int(re.search(r"Window id: (0x[0-9a-f]+)",
                                   self.run("xwininfo", "-root").stdout).group(1), 16)
 
-    def _read_display_number(self, fd):
-        text = b""
-        deadline = time.monotonic() + START_TIMEOUT
-        while not text.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0:
-                raise AssertionError("Xvfb did not report a display number in time")
-            ready, _, _ = select.select([fd], [], [], remaining)
-            if ready:
-                chunk = os.read(fd, 64)
-                if not chunk:
-                    raise AssertionError(f"Xvfb ended at start, exit code {self.process.poll()}")
-                text += chunk
-        return int(text.strip())
-
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=10)
-        self._log.close()
+        if self._client is not None:
+            self._client.close()
+        super().stop()
 
-    def run(self, *command, check=True, timeout=ACTION_TIMEOUT):
-        result = subprocess.run(command, env=self.env, capture_output=True, text=True,
-                                timeout=timeout)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{' '.join(command)} failed ({result.returncode}): "
-                                 f"{result.stderr.strip()}")
-        return result
+    def client(self):
+        """A connection of our own to the display, for the messages a window manager sends."""
+        if self._client is None:
+            self._client = XClient(self.name)
+        return self._client
 
     # ------------------------------------------------------------------ windows
 
@@ -209,16 +158,13 @@ class XDisplay:
         wait_until(lambda: (window, title) not in [w[:2] for w in self.visible_windows()],
                    timeout, f"the window {title!r} to close")
 
+    def focused_window(self):
+        return int(self.run("xdotool", "getwindowfocus").stdout)
+
     # ------------------------------------------------------------------ input
 
     def focus(self, window):
         self.run("xdotool", "windowfocus", "--sync", str(window))
-
-    def key(self, *keys):
-        self.run("xdotool", "key", "--delay", "30", *keys)
-
-    def type(self, text):
-        self.run("xdotool", "type", "--delay", "40", text)
 
     def click(self, window, x, y):
         """A left click at client coordinates of the window, which also gets the keyboard
@@ -228,11 +174,9 @@ class XDisplay:
         self.run("xdotool", "windowfocus", "--sync", str(window),
                  "mousemove", "--window", str(window), str(x), str(y), "click", "1")
 
-    def click_at_screen(self, x, y):
-        self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
-
     def copy_selection(self, keys=("ctrl+a", "ctrl+c")):
-        """Presses the copy keys and returns what the program put on the clipboard.
+        """Presses the copy keys and returns what the program put on the clipboard, for the
+        tests of copying itself: fields are read through the accessibility bus.
 
         A fresh marker goes on the clipboard first, so the text read back is surely the one
         just copied. None when the program copied nothing (an empty field)."""
@@ -261,10 +205,12 @@ class XDisplay:
         """What a click on the close box makes a window manager do: send the window a
         WM_DELETE_WINDOW client message. (xdotool's windowclose destroys the window
         instead, which no person can do.)"""
-        send_delete_window(self.name, window)
+        self.client().send_protocol(window, "WM_DELETE_WINDOW")
 
-    def screenshot(self, path):
-        self.run("import", "-display", self.name, "-window", "root", str(path))
+    def sync(self, window):
+        """Returns once the program that owns the window has dealt with every key and click
+        sent before: see XClient.ping."""
+        self.client().ping(window)
 
 
 class _XClientMessageEvent(ctypes.Structure):
@@ -275,35 +221,123 @@ class _XClientMessageEvent(ctypes.Structure):
 
 
 class _XEvent(ctypes.Union):
-    _fields_ = [("xclient", _XClientMessageEvent), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("type", ctypes.c_int), ("xclient", _XClientMessageEvent),
+                ("pad", ctypes.c_long * 24)]
 
 
-def send_delete_window(display_name, window):
-    xlib = ctypes.CDLL("libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(_XEvent)]
-    xlib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = xlib.XOpenDisplay(display_name.encode())
-    if not display:
-        raise AssertionError(f"cannot open display {display_name}")
-    try:
+class _XErrorEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("display", ctypes.c_void_p),
+                ("resourceid", ctypes.c_ulong), ("serial", ctypes.c_ulong),
+                ("error_code", ctypes.c_ubyte), ("request_code", ctypes.c_ubyte),
+                ("minor_code", ctypes.c_ubyte)]
+
+
+_CLIENT_MESSAGE = 33
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.POINTER(_XErrorEvent))
+_xlib = None
+_x_errors = []
+
+
+@_ErrorHandler
+def _note_x_error(display, event):
+    # Xlib's own handler ends the process; a window that has just gone is an answer here.
+    _x_errors.append(event.contents.error_code)
+    return 0
+
+
+def _load_xlib():
+    global _xlib
+    if _xlib is None:
+        xlib = ctypes.CDLL("libX11.so.6")
+        for name, result, arguments in [
+                ("XOpenDisplay", ctypes.c_void_p, [ctypes.c_char_p]),
+                ("XCloseDisplay", ctypes.c_int, [ctypes.c_void_p]),
+                ("XDefaultRootWindow", ctypes.c_ulong, [ctypes.c_void_p]),
+                ("XInternAtom", ctypes.c_ulong, [ctypes.c_void_p, ctypes.c_char_p,
+                                                 ctypes.c_int]),
+                ("XSelectInput", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong,
+                                                ctypes.c_long]),
+                ("XSendEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                              ctypes.c_long, ctypes.POINTER(_XEvent)]),
+                ("XSync", ctypes.c_int, [ctypes.c_void_p, ctypes.c_int]),
+                ("XPending", ctypes.c_int, [ctypes.c_void_p]),
+                ("XNextEvent", ctypes.c_int, [ctypes.c_void_p, ctypes.POINTER(_XEvent)]),
+                ("XConnectionNumber", ctypes.c_int, [ctypes.c_void_p]),
+                ("XSetErrorHandler", ctypes.c_void_p, [_ErrorHandler])]:
+            function = getattr(xlib, name)
+            function.restype = result
+            function.argtypes = arguments
+        xlib.XSetErrorHandler(_note_x_error)
+        _xlib = xlib
+    return _xlib
+
+
+class XClient:
+    """A connection to the display through the system's libX11 (ctypes), for the client
+    messages a window manager sends a window."""
+
+    def __init__(self, display_name):
+        self._xlib = _load_xlib()
+        self._display = self._xlib.XOpenDisplay(display_name.encode())
+        if not self._display:
+            raise AssertionError(f"cannot open display {display_name}")
+        self._root = self._xlib.XDefaultRootWindow(self._display)
+        # A window answers a ping by sending the message on to the root window.
+        self._xlib.XSelectInput(self._display, self._root, _STRUCTURE_NOTIFY_MASK)
+        self._protocols = self._atom("WM_PROTOCOLS")
+        self._ping = self._atom("_NET_WM_PING")
+        self._pings = 0
+
+    def _atom(self, name):
+        return self._xlib.XInternAtom(self._display, name.encode(), 0)
+
+    def close(self):
+        self._xlib.XCloseDisplay(self._display)
+
+    def send_protocol(self, window, protocol, *data):
+        """Sends the window a WM_PROTOCOLS client message; False when the window is gone."""
         event = _XEvent()
-        event.xclient.type = 33  # ClientMessage
+        event.xclient.type = _CLIENT_MESSAGE
         event.xclient.window = window
-        event.xclient.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", 0)
+        event.xclient.message_type = self._protocols
         event.xclient.format = 32
-        event.xclient.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-        event.xclient.data[1] = 0  # CurrentTime
-        if not xlib.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-            raise AssertionError("XSendEvent refused the close message")
-        xlib.XSync(display, 0)
-    finally:
-        xlib.XCloseDisplay(display)
+        event.xclient.data[0] = self._atom(protocol)
+        for index, value in enumerate(data or [0], start=1):  # [1] is the time: CurrentTime
+            event.xclient.data[index] = value
+        del _x_errors[:]
+        if not self._xlib.XSendEvent(self._display, window, 0, 0, ctypes.byref(event)):
+            raise AssertionError(f"XSendEvent refused the {protocol} message")
+        self._xlib.XSync(self._display, 0)
+        return not _x_errors
+
+    def ping(self, window, timeout=ACTION_TIMEOUT):
+        """Pings the window as a window manager does, and waits for the answer.
+
+        The X server hands a program its events in order, so the ping reaches it behind
+        every key and click sent before; Qt answers it while it reads those events, and
+        delivers them to the window's controls before it looks at anything that came in
+        meanwhile, a question on the accessibility bus included. So once the answer is
+        back, a reading through the bus sees what those keys and clicks did."""
+        self._pings += 1
+        token = self._pings
+        if not self.send_protocol(window, "_NET_WM_PING", token, window):
+            raise AssertionError(f"window {window} is gone")
+        fd = self._xlib.XConnectionNumber(self._display)
+        event = _XEvent()
+        deadline = time.monotonic() + timeout
+        while True:
+            while self._xlib.XPending(self._display):
+                self._xlib.XNextEvent(self._display, ctypes.byref(event))
+                message = event.xclient
+                if event.type == _CLIENT_MESSAGE and message.message_type == self._protocols \
+                        and message.data[0] == self._ping and message.data[1] == token:
+                    return
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                raise AssertionError(f"window {window} did not answer a ping within "
+                                     f"{timeout:.0f} s")
+            select.select([fd], [], [], remaining)
 
 
 class WindowWatcher(threading.Thread):
@@ -373,47 +407,10 @@ class WindowWatcher(threading.Thread):
             return [entry["title"] for entry in self.seen if not entry["popup"]]
 
 
-class Program:
-    def __init__(self, binary, arguments, cwd, env, log_path):
-        self._log = open(log_path, "wb")
-        self.log_path = log_path
-        deadline = time.monotonic() + ACTION_TIMEOUT
-        while True:
-            try:
-                self.process = subprocess.Popen(
-                    [str(binary), *arguments], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                    stdout=self._log, stderr=subprocess.STDOUT, start_new_session=True)
-                break
-            except OSError as error:
-                # A freshly copied program can be "busy" for a moment: a child that the
-                # watcher thread forked while the copy was open for writing still holds it
-                # until that child execs.
-                if error.errno != errno.ETXTBSY or time.monotonic() >= deadline:
-                    raise
-                time.sleep(POLL)
-
-    def wait(self, timeout=EXIT_TIMEOUT):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {timeout:.0f} s") from None
-
-    def running(self):
-        return self.process.poll() is None
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=10)
-        self._log.close()
-
-    def output(self):
-        self._log.flush()
-        return Path(self.log_path).read_text(errors="replace")
-
-
-class QuilletTestCase(unittest.TestCase):
+class QuilletTestCase(EndToEndTestCase):
     """One display, one start directory and at most a few program runs per test."""
+
+    program_folder = "program dir"
 
     @classmethod
     def setUpClass(cls):
@@ -438,70 +435,180 @@ class QuilletTestCase(unittest.TestCase):
         self.start_dir.mkdir()
         self.runtime_dir = self.work / "runtime"
         self.runtime_dir.mkdir(mode=0o700)
-        self.x = XDisplay(self.work / "xvfb.log")
+        self.x = self.display = XDisplay(self.work / "xvfb.log")
         self.addCleanup(self.x.stop)
+        self.buses = atspi.AccessibilityBus(self.runtime_dir, self.x.env, self.work)
+        self.addCleanup(self.buses.stop)
         self.watcher = WindowWatcher(self.x)
         self.watcher.start()
         self.addCleanup(self.watcher.stop)
-        self.programs = []
+        self.window = None
+        self._applications = {}
         self.screenshots = 0
         self._problems_before = self._problem_count()
+        super().setUp()
         # Runs before the cleanups above, while the display still shows the failure.
-        self.addCleanup(self._after_test)
+        self.addCleanup(self._screenshot_on_failure)
 
     def _problem_count(self):
         result = getattr(self._outcome, "result", None)
         return len(result.failures) + len(result.errors) if result is not None else 0
 
-    def _after_test(self):
+    def _screenshot_on_failure(self):
         # Failures and errors so far, subtests' included; a cleanup cannot ask the outcome.
         if self._problem_count() > self._problems_before:
             try:
                 self.x.screenshot(self.output_dir / f"{self.id()}-failure.png")
             except Exception:  # the display may be the thing that failed
                 pass
-        for program in self.programs:
-            program.stop()
 
     # ------------------------------------------------------------------ the program
 
-    def program_copy(self):
-        """A program directory of our own (program, document, icon) that a test may alter."""
-        directory = self.work / "program dir"
-        directory.mkdir()
-        for name in (self.binary.name, "quillet.doc", "quillet.ico"):
-            shutil.copy2(self.binary.parent / name, directory / name)
-        return directory / self.binary.name
-
-    def start(self, *arguments, cwd=None, binary=None, env=None):
+    def environment(self, env):
         env = dict(self.x.env, XDG_RUNTIME_DIR=str(self.runtime_dir), QT_QPA_PLATFORM="xcb",
-                   **(env or {}))
+                   **self.buses.environment(), **(env or {}))
+        # Named directly, Qt 6.4's bridge would take that bus and never offer its tree there.
+        env.pop("AT_SPI_BUS_ADDRESS", None)
         # Sanitizer settings (ASAN_OPTIONS and friends) come along from our own environment.
-        program = Program(binary or self.binary, arguments, cwd or self.start_dir, env,
-                          self.work / f"program-{len(self.programs)}.log")
-        self.programs.append(program)
-        return program
+        return env
 
     def start_main_window(self, *arguments, cwd=None, binary=None, env=None):
-        program = self.start(*arguments, cwd=cwd, binary=binary, env=env)
-        window = wait_until(lambda: self._main_window_or_exit(program), START_TIMEOUT,
-                            "the main window")
-        self.watcher.wait_noted(window, program.process.pid)
+        """Starts the program and waits for its main window, which it then focuses as a
+        window manager would; returns the program and the window."""
+        program, window = self.start_until_ready(*arguments, cwd=cwd, binary=binary, env=env)
+        self.watcher.wait_noted(window, program.pid)
         self.x.focus(window)
+        self.window = window
         return program, window
 
-    def _main_window_or_exit(self, program):
-        if not program.running():
-            raise AssertionError(f"the program ended with {program.process.returncode} "
-                                 f"before its window showed; output:\n{program.output()}")
+    def main_window_ready(self, program):
         return self.x.find_window(MAIN_TITLE, MAIN_SIZE)
 
-    def assert_exit(self, program, code):
-        status = program.wait()
-        output = program.output()
-        self.assertEqual(status, code, f"exit code; program output:\n{output}")
-        for marker in SANITIZER_MARKERS:
-            self.assertNotIn(marker, output, "sanitizer report in the program output")
+    def wait_for_dialog(self, title, other_than):
+        window = self.x.wait_for_window(title, other_than=other_than)
+        # Let the watcher note the dialog before a key takes it away.
+        self.watcher.settle()
+        return window
+
+    def dismiss_dialog(self, window, key):
+        """Brings the dialog to the front as a person would, presses the key, and waits
+        until the dialog has gone (or shows again with another title)."""
+        title = self.x.describe(window)[1]
+        self.x.focus(window)
+        self.x.key(key)
+        self.x.wait_window_gone(window, title)
+
+    # ------------------------------------------------------------------ reading the window
+
+    def application(self, window):
+        """The accessibility tree of the program that owns the window."""
+        described = self.x.describe(window)
+        if described is None or described[2] is None:
+            raise AssertionError(f"window {window} is gone")
+        pid = described[2]
+        if pid not in self._applications:
+            # Its bridge joins the bus as the program starts up.
+            self._applications[pid] = self.buses.application(pid, self.start_timeout)
+        return self._applications[pid]
+
+    def top_level(self, window):
+        """The window in the program's accessibility tree: the one that lies where it lies."""
+        info = self.x.window_info(window)
+        place = (info["x"], info["y"], info["width"], info["height"])
+        for candidate in self.application(window).children():
+            if candidate.extents() == place:
+                return candidate
+        raise AssertionError(f"no window of the program's accessibility tree lies at {place}")
+
+    def _control(self, window, control):
+        """The control of one of the constants above, or the field that holds the centre of
+        any other rectangle of the window."""
+        if isinstance(control, Control):
+            return self._named(window, control.name, control.role)
+        x, y = centre(control)
+        top = self.top_level(window)
+        left, top_edge, _, _ = top.extents()
+        for node in top.descendants():
+            if node.role == "text":
+                field_x, field_y, width, height = node.extents()
+                if 0 <= left + x - field_x < width and 0 <= top_edge + y - field_y < height:
+                    return node
+        raise AssertionError(f"no field at {control} in window {window}")
+
+    def _named(self, window, name, role=None):
+        top = self.top_level(window)
+        if role == "combo box":
+            found = [node for node in top.descendants() if node.role == role]
+            if len(found) != 1:
+                raise AssertionError(f"{len(found)} combo boxes in window {window}")
+            return found[0]
+        for node in top.descendants():
+            if node.name == name and role in (None, node.role):
+                return node
+        raise AssertionError(f"nothing named {name!r} in window {window}")
+
+    @staticmethod
+    def _shown(node):
+        """What a field shows; for a combo box, the text of its editable part. None when it
+        shows nothing, or is no field (as a copy of it copies nothing)."""
+        if node.role == "combo box":
+            node = next(child for child in node.children() if atspi.TEXT in child.interfaces())
+        elif atspi.TEXT not in node.interfaces():
+            return None
+        return node.text() or None
+
+    def read_field(self, window, control):
+        """What the field shows, read through the accessibility bus, once the program has
+        dealt with every key and click before. No click, no key: the focus stays where it is."""
+        self.x.sync(window)
+        return self._shown(self._control(window, control))
+
+    def field_text(self, name, window=None):
+        """What the field of this accessible name ("Conversion factor") shows, in the main
+        window unless another is given; "Currency pairs" reads the list."""
+        window = window or self.window
+        roles = {control.name: control.role for control in CONTROLS}
+        self.x.sync(window)
+        return self._shown(self._named(window, name, roles.get(name)))
+
+    def read_focused(self):
+        """What the control with the keyboard focus shows."""
+        window = self.x.focused_window()
+        self.x.sync(window)
+        # The tree lists a control before its parts; the editable part of a combo box has
+        # the focus too.
+        for node in self.top_level(window).descendants():
+            if atspi.STATE_FOCUSED in node.states():
+                return self._shown(node)
+        raise AssertionError(f"no control of window {window} has the focus")
+
+    def text_after_caret(self, window, control):
+        """The text of the field from its caret to its end."""
+        self.x.sync(window)
+        node = self._control(window, control)
+        return node.text()[node.caret():]
+
+    def press(self, name, window=None):
+        """Presses the button (or other control with an action) of this accessible name among
+        those that show, as a screen reader's user does: through its "Press" action, or its
+        first where it has none of that name."""
+        window = window or self.window
+        self.x.sync(window)
+        for node in self.top_level(window).descendants():
+            if node.name == name and atspi.STATE_SHOWING in node.states() and \
+                    atspi.ACTION in node.interfaces():
+                actions = node.actions()
+                node.do_action(actions.index("Press") if "Press" in actions else 0)
+                return
+        raise AssertionError(f"nothing named {name!r} to press in window {window}")
+
+    def labels(self, window=None):
+        """What the labels of the window that show say, in the order of its tree: the
+        message of a dialog."""
+        window = window or self.window
+        self.x.sync(window)
+        return [node.name for node in self.top_level(window).descendants()
+                if node.role == "label" and atspi.STATE_SHOWING in node.states()]
 
     # ------------------------------------------------------------------ what a person does
 
@@ -510,16 +617,8 @@ class QuilletTestCase(unittest.TestCase):
         name = f"{self.id()}-{self.screenshots}-{label}.png"
         self.x.screenshot(self.output_dir / name)
 
-    def read_focused(self):
-        """Select all in the control with the focus, copy it, and read the clipboard."""
-        return self.x.copy_selection()
-
     def click_field(self, window, rect):
         self.x.click(window, *centre(rect))
-
-    def read_field(self, window, rect):
-        self.click_field(window, rect)
-        return self.read_focused()
 
     def replace_text(self, text):
         """Overwrite the text of the control with the focus."""
@@ -549,16 +648,6 @@ class QuilletTestCase(unittest.TestCase):
         self.x.click_at_screen(info["x"] + info["width"] // 2,
                                int(info["y"] + 1 + row * (index + 0.5)))
         wait_until(lambda: self.open_list() is None, ACTION_TIMEOUT, "the list to close")
-
-    def answer_dialog(self, title, other_than=None):
-        """Wait for the dialog, bring it to the front as a person would, press Enter."""
-        window = self.x.wait_for_window(title, other_than=other_than)
-        # Let the watcher note the dialog before Enter takes it away.
-        self.watcher.settle()
-        self.x.focus(window)
-        self.x.key("Return")
-        self.x.wait_window_gone(window, title)
-        return window
 
     def titles_seen(self):
         return self.watcher.titles()

@@ -212,7 +212,7 @@ class WhatTheUserSees(QuilletTestCase):
         all of it when the field shows its start."""
         x, y, _, height = rect
         self.x.click(window, x + 3, y + height // 2)
-        return self.x.copy_selection(keys=("shift+End", "ctrl+c"))
+        return self.text_after_caret(window, rect)
 
     def test_long_texts_show_their_start(self):
         table = self.start_dir / "quillet.cfg"

@@ -6,7 +6,6 @@ pair it adds."""
 
 import fcntl
 import re
-import shutil
 import unittest
 
 from quillet_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, LIST_TEXT, MAIN_SIZE,
@@ -312,11 +311,7 @@ def long_folder(base):
 
 class ProgramFolder(QuilletTestCase):
     def test_long_non_ascii_program_folder(self):
-        folder = long_folder(self.work)
-        folder.mkdir(parents=True)
-        for name in (self.binary.name, "quillet.doc", "quillet.ico"):
-            shutil.copy2(self.binary.parent / name, folder / name)
-        program, _ = self.start_main_window(binary=folder / self.binary.name)
+        program, _ = self.start_main_window(binary=self.program_copy(long_folder(self.work)))
         self.x.key("alt+x")
         self.assert_exit(program, 0)
         self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(), PLACEHOLDER * 8)

@@ -21,16 +21,15 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-import quillet_e2e  # noqa: E402
 from quillet_e2e import (FACTOR, LEFT_AMOUNT, MAIN_TITLE, PLACEHOLDER,  # noqa: E402
                          PLACEHOLDER_SAVED, RIGHT_AMOUNT, QuilletTestCase, record)
 from test_package import assert_debian_checker_finds_nothing  # noqa: E402
 
-# An emulated program starts several times slower than a native one.
-quillet_e2e.START_TIMEOUT = 120.0
-
 
 class EmulatedPackage(QuilletTestCase):
+    # An emulated program starts several times slower than a native one.
+    start_timeout = 120.0
+
     @classmethod
     def setUpClass(cls):
         cls.deb = deb = Path(os.environ["QUILLET_DEB"]).resolve()

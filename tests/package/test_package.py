@@ -21,7 +21,7 @@ import unittest
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from quillet_e2e import MAIN_TITLE, PLACEHOLDER, Program, QuilletTestCase  # noqa: E402
+from quillet_e2e import MAIN_TITLE, PLACEHOLDER, QuilletTestCase  # noqa: E402
 
 SOURCE = Path(__file__).resolve().parents[2]
 APP_ID = "org.quillet.Quillet"
@@ -110,12 +110,8 @@ class Package(QuilletTestCase):
 
     def start_command(self, command, home_dir):
         """Starts a command line as a launcher does, with the given home directory."""
-        env = dict(self.x.env, XDG_RUNTIME_DIR=str(self.runtime_dir), QT_QPA_PLATFORM="xcb",
-                   HOME=str(home_dir))
-        program = Program(shutil.which(command[0]), command[1:], self.start_dir, env,
-                          self.work / f"program-{len(self.programs)}.log")
-        self.programs.append(program)
-        return program
+        return self.start(*command[1:], binary=shutil.which(command[0]),
+                          env={"HOME": str(home_dir)})
 
     def test_metadata_is_valid(self):
         root = self.work / "metadata"

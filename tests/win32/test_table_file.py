@@ -7,7 +7,6 @@ conversion."""
 
 import os
 import re
-import shutil
 
 from wine_e2e import (ACTION_TIMEOUT, FACTOR, LEFT_AMOUNT, LEFT_NAME, PAIRS, RIGHT_AMOUNT,
                       RIGHT_NAME,
@@ -367,12 +366,6 @@ class TableNow(WineTestCase):
 
 
 class ProgramFolder(WineTestCase):
-    def program_in(self, folder):
-        folder.mkdir(parents=True)
-        for name in ("quillet.exe", "quillet.doc", "quillet.ico"):
-            shutil.copy2(self.build / name, folder / name)
-        return folder / "quillet.exe"
-
     def test_long_program_folders(self):
         base = self.work / "p"
         # 142 characters, 277 bytes in UTF-8; and an ASCII folder of 240 characters in all,
@@ -385,7 +378,7 @@ class ProgramFolder(WineTestCase):
             with self.subTest(characters=len(windows_path(folder))):
                 for old in self.start_dir.iterdir():
                     old.unlink()
-                program = self.start_main_window(binary=self.program_in(folder))
+                program = self.start_main_window(binary=self.program_copy(folder))
                 self.key("alt+x")
                 self.assert_exit(program, 0)
                 self.assertEqual((self.start_dir / "quillet.cfg").read_bytes(),

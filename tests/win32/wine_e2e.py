@@ -1,8 +1,9 @@
 """Drives the real quillet.exe under Wine on Xvfb, as a person at the keyboard does.
 
-One Xvfb display per test class, one Wine prefix per build folder (made by
-scripts/windows-tests.sh: Wine's own fonts copied in, unmanaged windows for a quick exit).
-Keys go in through xdotool; what the program shows is read back from outside by
+The shared part (tests/harness/end_to_end.py) starts the program and checks how it ends; this
+layer adds what is Wine's own. One Xvfb display per test class, one Wine prefix per build
+folder (made by scripts/windows-tests.sh: Wine's own fonts copied in, unmanaged windows for a
+quick exit). Keys go in through xdotool; what the program shows is read back from outside by
 quillet_probe.exe, another program in the same prefix: texts with WM_GETTEXT, focus, caret,
 accessible names through MSAA, the visible windows and the check dialog.
 """
@@ -12,16 +13,12 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
-import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "e2e"))
-from quillet_e2e import XDisplay, crlf, record, wait_until  # noqa: E402,F401
-
-START_TIMEOUT = 30.0
-ACTION_TIMEOUT = 15.0
-EXIT_TIMEOUT = 20.0
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "harness"))
+from end_to_end import (ACTION_TIMEOUT, EXIT_TIMEOUT, LIST_PROMPT, PLACEHOLDER,  # noqa: E402,F401
+                        PLACEHOLDER_SAVED, START_TIMEOUT, EndToEndTestCase, Xvfb, crlf, record,
+                        wait_until)
 
 # The converter window's controls, by their names in its definition
 # (converter/form1_definition.cpp), which the probe finds them by.
@@ -32,9 +29,6 @@ RIGHT_AMOUNT = "E_right_currency_value"
 FACTOR = "E_conversie_factor"
 PAIRS = "CB_currencies"
 
-PLACEHOLDER = record("------------", " ??", " ??", "0")
-PLACEHOLDER_SAVED = record("------------", " ??", " ??", " 0.00000000000000E+0000")
-LIST_PROMPT = "Click to choose currencies"
 NOT_SHOWING = "(not showing)"
 
 
@@ -43,7 +37,7 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
-class WineTestCase(unittest.TestCase):
+class WineTestCase(EndToEndTestCase):
     @classmethod
     def setUpClass(cls):
         build = os.environ.get("QUILLET_WIN32_BUILD")
@@ -52,12 +46,12 @@ class WineTestCase(unittest.TestCase):
         if not os.environ.get("WINEPREFIX"):
             raise AssertionError("WINEPREFIX must name the build folder's Wine prefix")
         cls.build = Path(build).resolve()
-        cls.exe = cls.build / "quillet.exe"
+        cls.exe = cls.binary = cls.build / "quillet.exe"
         cls.probe_exe = cls.build / "quillet_probe.exe"
         cls.tmp = Path(tempfile.mkdtemp(prefix="quillet-wine-"))
-        cls.display = XDisplay(cls.tmp / "xvfb.log")
-        cls.env = dict(os.environ, DISPLAY=cls.display.name, WINEDEBUG="-all",
-                       WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Wine takes keys more slowly than a program of the display's own system.
+        cls.display = Xvfb(cls.tmp / "xvfb.log", key_delay=60, type_delay=60)
+        cls.env = dict(cls.display.env, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
         cls.end_wine()
         # Wine's server and desktop start with the first program, which takes a few seconds;
         # the probe starts them here, so that no test waits for them.
@@ -83,64 +77,43 @@ class WineTestCase(unittest.TestCase):
         self.work = Path(tempfile.mkdtemp(dir=self.tmp))
         self.start_dir = self.work / "start"
         self.start_dir.mkdir()
-        self.programs = []
-        self.addCleanup(self._stop_programs)
-
-    def _stop_programs(self):
-        for program, log in self.programs:
-            if program.poll() is None:
-                program.kill()
-                program.wait(timeout=10)
-            log.close()
+        super().setUp()
 
     # ------------------------------------------------------------------ the program
 
-    def program_copy(self):
-        """A program folder of our own (program, document, icon) that a test may alter."""
-        folder = self.work / "program"
-        folder.mkdir()
-        for name in ("quillet.exe", "quillet.doc", "quillet.ico"):
-            shutil.copy2(self.build / name, folder / name)
-        return folder / "quillet.exe"
+    def command_line(self, binary, arguments):
+        return ["wine", str(binary), *arguments]
 
-    def start(self, *arguments, binary=None, cwd=None, env=None):
-        log = open(self.work / f"program-{len(self.programs)}.log", "wb")
-        program = subprocess.Popen(["wine", str(binary or self.exe), *arguments],
-                                   cwd=cwd or self.start_dir,
-                                   env=dict(self.env, **(env or {})),
-                                   stdin=subprocess.DEVNULL, stdout=log,
-                                   stderr=subprocess.STDOUT)
-        self.programs.append((program, log))
-        return program
+    def environment(self, env):
+        return dict(self.env, **(env or {}))
 
     def output(self, program):
-        """What a program started by start() wrote to its standard output and error."""
-        for started, log in self.programs:
-            if started is program:
-                log.flush()
-                return Path(log.name).read_bytes().decode("utf-8", "replace")[-2000:]
-        return ""
+        """The end of what a program started by start() wrote to its output and errors."""
+        return program.output()[-2000:]
 
     def start_main_window(self, *arguments, binary=None, cwd=None, env=None):
         """Starts the program and waits until its window has the focus in the left amount."""
-        program = self.start(*arguments, binary=binary, cwd=cwd, env=env)
+        return self.start_until_ready(*arguments, binary=binary, cwd=cwd, env=env)[0]
 
-        def ready():
-            if program.poll() is not None:
-                raise AssertionError(f"the program ended with {program.returncode} before "
-                                     f"its window showed; its output: {self.output(program)!r}")
-            return self.probe("focus")[0] == LEFT_AMOUNT
+    def main_window_ready(self, program):
+        return self.probe("focus")[0] == LEFT_AMOUNT
 
-        wait_until(ready, START_TIMEOUT, "the window with the focus in the left amount")
-        return program
+    def wait_for_dialog(self, title=None, other_than=None):
+        """caption, text 1, text 2, visible buttons, focused button of the check dialog (the
+        one with this caption)."""
+        def showing():
+            shown = self.probe("dialog")[0]
+            if shown == NOT_SHOWING:
+                return None
+            shown = shown.split("|")
+            return shown if title in (None, shown[0]) else None
 
-    def assert_exit(self, program, code):
-        try:
-            status = program.wait(timeout=EXIT_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise AssertionError(f"the program did not end within {EXIT_TIMEOUT:.0f} s") \
-                from None
-        self.assertEqual(status, code, "exit code")
+        return wait_until(showing, ACTION_TIMEOUT, f"the check dialog {title or ''}")
+
+    def dismiss_dialog(self, shown, key):
+        # The dialog may come back at once with another text: a wait for it to go could
+        # miss the moment it was gone.
+        self.key(key)
 
     # ------------------------------------------------------------------ looking from outside
 
@@ -191,26 +164,12 @@ class WineTestCase(unittest.TestCase):
 
     def wait_dialog(self):
         """caption, text 1, text 2, visible buttons, focused button of the check dialog."""
-        shown = wait_until(lambda: (lambda d: d if d != NOT_SHOWING else None)(
-            self.probe("dialog")[0]), ACTION_TIMEOUT, "the check dialog")
-        return shown.split("|")
-
-    def answer_dialog(self, key="Return"):
-        """Waits for the check dialog, presses a key, and returns what it showed."""
-        shown = self.wait_dialog()
-        self.key(key)
-        return shown
+        return self.wait_for_dialog()
 
     # ------------------------------------------------------------------ what a person does
 
-    def key(self, *keys):
-        self.display.run("xdotool", "key", "--delay", "60", *keys)
-
-    def type(self, text):
-        self.display.run("xdotool", "type", "--delay", "60", text)
-
     def click(self, x, y):
-        self.display.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        self.display.click_at_screen(x, y)
 
     def click_client(self, x, y):
         """A click at a point of the converter window's client area."""
