@@ -211,6 +211,7 @@ class TwoWindows(QuilletTestCase):
         # pair it left alone; an edit there is of that version, and is saved.
         wait_until(lambda: self.read_field(first_window, FACTOR) == "0.60000", ACTION_TIMEOUT,
                    "the first window to show the factor the second saved")
+        self.click_field(first_window, FACTOR)
         self.replace_text("0,7")
         self.x.key("alt+x")
         self.assert_exit(first, 0)
