@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
 #include <QTimer>
 #include <QtTest>
 
@@ -28,6 +29,8 @@ class CheckFormTest : public QObject {
     void onlyOkIsShownAndHasTheFocus();
     void enterClosesEscapeDoesNot();
     void escapePressesAVisibleCancelButton();
+    void aQuestionShowsBothButtonsAndOnlyOkSaysYes_data();
+    void aQuestionShowsBothButtonsAndOnlyOkSaysYes();
 };
 
 void CheckFormTest::drawnAsDefined() {
@@ -164,6 +167,45 @@ void CheckFormTest::escapePressesAVisibleCancelButton() {
         QTest::keyClick(&form, Qt::Key_Escape);
     });
     QCOMPARE(form.exec(), check_form_definition.control("Cbutton").modal_result);
+}
+
+void CheckFormTest::aQuestionShowsBothButtonsAndOnlyOkSaysYes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("tab_first");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Enter, the focus on Cancel") << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Tab to OK, then Enter") << int(Qt::Key_Return) << true << true;
+}
+
+void CheckFormTest::aQuestionShowsBothButtonsAndOnlyOkSaysYes() {
+    QFETCH(int, key);
+    QFETCH(bool, tab_first);
+    QFETCH(bool, yes);
+    CheckFormWindow form;
+    // A message before leaves the cancel button hidden; the question shows it again.
+    form.hide(CheckControl::Cbutton);
+    bool both_shown = false;
+    QString focused;
+    QTimer::singleShot(0, &form, [&] {
+        if (!QTest::qWaitForWindowActive(&form)) {
+            form.done(-1);
+            return;
+        }
+        both_shown = control(form, "OKButton")->isVisible() && control(form, "Cbutton")->isVisible();
+        focused = QApplication::focusWidget()->objectName();
+        if (tab_first) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    });
+    const bool answer = ask(form, {"  Remove pair", "Remove pair 2 (CCC <--> DDD) from the table?",
+                                   "/home/ann/quillet.cfg", false});
+    QVERIFY(both_shown);
+    QCOMPARE(focused, QString("Cbutton"));
+    QCOMPARE(answer, yes);
+    QCOMPARE(control<QLabel>(form, "L_vraag1")->text(),
+             QString("Remove pair 2 (CCC <--> DDD) from the table?"));
 }
 
 QTEST_MAIN(CheckFormTest)

@@ -6,16 +6,20 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <filesystem>
 #include <memory>
 
 #include "converter/display.h"
 #include "converter/event_cases.h"
 #include "converter/form1_definition.h"
 #include "converter/number_format.h"
+#include "base/locations.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
 #include "table/currency_table.h"
@@ -113,6 +117,11 @@ class Form1EventsTest : public QObject {
     void altXWithTheListOpen();
     void undoGivesBackTheFactorShown();
     void dropsWithoutTheFocusAreTheUsers();
+    void menuFromItsKeysAndARightClick();
+    void shortcutsWorkFromAnyField_data();
+    void shortcutsWorkFromAnyField();
+    void removingAsksAndCancelKeeps();
+    void userGuideShowsTheDocumentWhole();
 };
 
 void Form1EventsTest::leftAmountConverts_data() {
@@ -524,6 +533,144 @@ void Form1EventsTest::dropsWithoutTheFocusAreTheUsers() {
     key_to_window(Qt::Key_X, Qt::AltModifier);
     QCOMPARE(w.table(),
              record("EUR", "USD", factor_text(92)) + record("GBP", "JPY", factor_text(3)));
+}
+
+namespace {
+
+// Chooses the entry of that label from the next menu the window pops up, after noting each
+// entry's label, shortcut and whether it is enabled; an empty label chooses nothing.
+struct MenuChooser {
+    explicit MenuChooser(QString choose) : choice(std::move(choose)) {
+        previous = set_menu_hook([this](QMenu& menu) -> QAction* {
+            ++shown;
+            entries.clear();
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions()) {
+                if (action->isSeparator()) {
+                    entries << "--";
+                    continue;
+                }
+                entries << action->text() + " " + action->shortcut().toString() +
+                               (action->isEnabled() ? "" : " (disabled)");
+                if (action->text() == choice) {
+                    chosen = action;
+                }
+            }
+            return chosen;
+        });
+    }
+    ~MenuChooser() { set_menu_hook(previous); }
+    QString choice;
+    QStringList entries;
+    int shown = 0;
+    MenuHook previous;
+};
+
+}  // namespace
+
+void Form1EventsTest::menuFromItsKeysAndARightClick() {
+    const std::string aaa = record("AAA", "BBB", "2");
+    const std::string ccc = record("CCC", "DDD", "3");
+    Window w(aaa + ccc);
+    QVERIFY(w.show());
+    MenuChooser menu("Move pair down");
+    QVERIFY(focus(w.list()));
+    QTest::keyClick(w.list(), Qt::Key_Menu);
+    QCOMPARE(menu.shown, 1);
+    QCOMPARE(menu.entries,
+             QStringList({"New pair Ctrl+N", "Remove pair Ctrl+Shift+Del",
+                          "Move pair up Ctrl+Shift+Up (disabled)", "Move pair down Ctrl+Shift+Down",
+                          "--", "User guide F1"}));
+    QCOMPARE(w.table(), record("CCC", "DDD", factor_text(3)) + record("AAA", "BBB", factor_text(2)));
+    // Shift+F10 in a field, and a right click on the list or on the window's background.
+    menu.choice.clear();
+    QVERIFY(focus(w.field("E_left_currency_value")));
+    QTest::keyClick(w.field("E_left_currency_value"), Qt::Key_F10, Qt::ShiftModifier);
+    QCOMPARE(menu.shown, 2);
+    for (QWidget* clicked : {static_cast<QWidget*>(w.list()->lineEdit()),
+                             static_cast<QWidget*>(&w.window)}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), clicked->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(clicked, &click);
+    }
+    QCOMPARE(menu.shown, 4);
+    QCOMPARE(menu.entries.last(), QString("User guide F1"));
+}
+
+void Form1EventsTest::shortcutsWorkFromAnyField_data() {
+    QTest::addColumn<QString>("field");
+    for (const char* name : {"E_left_currency_value", "E_left_currency_text",
+                             "E_right_currency_value", "E_conversie_factor", "CB_currencies"}) {
+        QTest::newRow(name) << QString(name);
+    }
+}
+
+void Form1EventsTest::shortcutsWorkFromAnyField() {
+    QFETCH(QString, field);
+    Window w(record("AAA", "BBB", "2") + record("CCC", "DDD", "3"));
+    QVERIFY(w.show());
+    QWidget* from = test::control<QWidget>(w.window, field.toStdString());
+    QVERIFY(focus(from));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) + record(" ??", " ??", factor_text(0)) +
+                            record("CCC", "DDD", factor_text(3)));
+    QCOMPARE(w.list()->count(), 3);
+    QCOMPARE(w.list()->currentIndex(), 1);
+    QLineEdit* left_name = w.field("E_left_currency_text");
+    QTRY_COMPARE(QApplication::focusWidget(), left_name);
+    QCOMPARE(left_name->selectedText(), QString(" ??"));
+    QTest::keyClick(left_name, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) + record("CCC", "DDD", factor_text(3)) +
+                            record(" ??", " ??", factor_text(0)));
+    // The fields' own keys stay theirs.
+    QTest::keyClick(left_name, Qt::Key_End);
+    QTest::keyClick(left_name, Qt::Key_Backspace);
+    QTest::keyClick(left_name, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(left_name->text(), QString(" ?"));
+}
+
+void Form1EventsTest::removingAsksAndCancelKeeps() {
+    const std::string table = record("AAA", "BBB", "2") + record("CCC", "DDD", "3");
+    for (const bool ok : {false, true}) {
+        Window w(table);
+        QVERIFY(w.show());
+        w.check_dialog.answer = ok;
+        QVERIFY(focus(w.list()));
+        QTest::keyClick(w.list(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w.check_dialog.questions.size(), std::size_t{1});
+        QCOMPARE(w.check_dialog.questions[0].message,
+                 std::string("Remove pair 1 (AAA <--> BBB) from the table?"));
+        QCOMPARE(w.table(), ok ? record("CCC", "DDD", factor_text(3)) : table);
+        QCOMPARE(w.field("E_left_currency_text")->text(), QString(ok ? "CCC" : "AAA"));
+        QCOMPARE(w.list()->count(), ok ? 1 : 2);
+    }
+}
+
+void Form1EventsTest::userGuideShowsTheDocumentWhole() {
+    Window w(record("AAA", "BBB", "2"));
+    QVERIFY(w.show());
+    program_dir = std::filesystem::path(QUILLET_DOC_PATH).parent_path().string();
+    QString shown;
+    QString name;
+    bool read_only = false;
+    const ModalHook fixture = set_modal_hook([&](QDialog& dialog) {
+        w.shown_dialogs << dialog.objectName();
+        if (auto* text = dialog.findChild<QPlainTextEdit*>("M_guide")) {
+            shown = text->toPlainText();
+            name = text->accessibleName();
+            read_only = text->isReadOnly();
+        }
+        return 0;
+    });
+    QVERIFY(focus(w.field("E_conversie_factor")));
+    QTest::keyClick(w.field("E_conversie_factor"), Qt::Key_F1);
+    set_modal_hook(fixture);
+    QCOMPARE(w.shown_dialogs, QStringList({"guide_form"}));
+    QCOMPARE(name, QString("User guide"));
+    QVERIFY(read_only);
+    std::string guide = test::read_file(QUILLET_DOC_PATH);
+    std::erase(guide, '\r');  // a text edit holds lines, not their ends
+    QCOMPARE(shown.toStdString(), guide);
+    QCOMPARE(QApplication::focusWidget(), w.field("E_conversie_factor"));
 }
 
 QTEST_MAIN(Form1EventsTest)
