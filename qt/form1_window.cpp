@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
@@ -41,8 +42,7 @@ std::uint16_t virtual_key_of(int key) {
             return 112;
         case Qt::Key_F10:
             return 121;
-        case Qt::Key_Menu:
-            return 93;
+        // (The Menu key comes as a context-menu event first: see eventFilter.)
         default:
             return 0;
     }
@@ -304,6 +304,17 @@ bool Form1Window::eventFilter(QObject* watched, QEvent* event) {
                     .control = control_of(static_cast<QWidget*>(watched))});
         }
         return false;
+    }
+    // The Menu key, which the system turns into a context-menu event before its key press
+    // comes, asks for the window's menu wherever the focus is, a field included (a right click
+    // on a field opens the field's own menu of Cut, Copy and Paste).
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget != nullptr && widget->window() == this && widget == focusWidget()) {
+            report({.kind = WindowEvent::Kind::context_menu});
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && form1_definition.key_preview) {
         auto* widget = qobject_cast<QWidget*>(watched);

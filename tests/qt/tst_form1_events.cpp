@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -575,7 +576,9 @@ void Form1EventsTest::menuFromItsKeysAndARightClick() {
     QVERIFY(w.show());
     MenuChooser menu("Move pair down");
     QVERIFY(focus(w.list()));
-    QTest::keyClick(w.list(), Qt::Key_Menu);
+    // The Menu key, as the system delivers it: a context-menu event to the focus.
+    QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
+    QApplication::sendEvent(QApplication::focusWidget(), &menu_key);
     QCOMPARE(menu.shown, 1);
     QCOMPARE(menu.entries,
              QStringList({"New pair Ctrl+N", "Remove pair Ctrl+Shift+Del",
