@@ -740,14 +740,20 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
                 }
             }
             break;
-        case DM_GETDEFID:
-            // Enter presses the default button.
+        case DM_GETDEFID: {
+            // Enter presses the button that has the focus, as in any dialog, or else the
+            // default button.
+            const Part* focused = part_of(::GetFocus());
+            if (focused != nullptr && focused->entry->kind == ControlKind::button) {
+                return MAKELRESULT(focused->id, DC_HASDEFID);
+            }
             for (const Part& part : parts_) {
                 if (part.entry->default_button) {
                     return MAKELRESULT(part.id, DC_HASDEFID);
                 }
             }
             return 0;
+        }
         default:
             break;
     }

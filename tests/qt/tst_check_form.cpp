@@ -1,6 +1,6 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QApplication>
 #include <QTimer>
 #include <QtTest>
 
@@ -192,7 +192,8 @@ void CheckFormTest::aQuestionShowsBothButtonsAndOnlyOkSaysYes() {
             form.done(-1);
             return;
         }
-        both_shown = control(form, "OKButton")->isVisible() && control(form, "Cbutton")->isVisible();
+        both_shown =
+            control(form, "OKButton")->isVisible() && control(form, "Cbutton")->isVisible();
         focused = QApplication::focusWidget()->objectName();
         if (tab_first) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -16,11 +16,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "base/locations.h"
 #include "converter/display.h"
 #include "converter/event_cases.h"
 #include "converter/form1_definition.h"
 #include "converter/number_format.h"
-#include "base/locations.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
 #include "table/currency_table.h"
@@ -580,19 +580,20 @@ void Form1EventsTest::menuFromItsKeysAndARightClick() {
     QContextMenuEvent menu_key(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
     QApplication::sendEvent(QApplication::focusWidget(), &menu_key);
     QCOMPARE(menu.shown, 1);
-    QCOMPARE(menu.entries,
-             QStringList({"New pair Ctrl+N", "Remove pair Ctrl+Shift+Del",
-                          "Move pair up Ctrl+Shift+Up (disabled)", "Move pair down Ctrl+Shift+Down",
-                          "--", "User guide F1"}));
-    QCOMPARE(w.table(), record("CCC", "DDD", factor_text(3)) + record("AAA", "BBB", factor_text(2)));
+    QCOMPARE(menu.entries, QStringList({"New pair Ctrl+N", "Remove pair Ctrl+Shift+Del",
+                                        "Move pair up Ctrl+Shift+Up (disabled)",
+                                        "Move pair down Ctrl+Shift+Down", "--", "User guide F1"}));
+    QCOMPARE(w.table(),
+             record("CCC", "DDD", factor_text(3)) + record("AAA", "BBB", factor_text(2)));
     // Shift+F10 in a field, and a right click on the list or on the window's background.
     menu.choice.clear();
     QVERIFY(focus(w.field("E_left_currency_value")));
     QTest::keyClick(w.field("E_left_currency_value"), Qt::Key_F10, Qt::ShiftModifier);
     QCOMPARE(menu.shown, 2);
-    for (QWidget* clicked : {static_cast<QWidget*>(w.list()->lineEdit()),
-                             static_cast<QWidget*>(&w.window)}) {
-        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), clicked->mapToGlobal(QPoint(5, 5)));
+    for (QWidget* clicked :
+         {static_cast<QWidget*>(w.list()->lineEdit()), static_cast<QWidget*>(&w.window)}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                clicked->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(clicked, &click);
     }
     QCOMPARE(menu.shown, 4);
@@ -614,7 +615,8 @@ void Form1EventsTest::shortcutsWorkFromAnyField() {
     QWidget* from = test::control<QWidget>(w.window, field.toStdString());
     QVERIFY(focus(from));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) + record(" ??", " ??", factor_text(0)) +
+    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) +
+                            record(" ??", " ??", factor_text(0)) +
                             record("CCC", "DDD", factor_text(3)));
     QCOMPARE(w.list()->count(), 3);
     QCOMPARE(w.list()->currentIndex(), 1);
@@ -622,7 +624,8 @@ void Form1EventsTest::shortcutsWorkFromAnyField() {
     QTRY_COMPARE(QApplication::focusWidget(), left_name);
     QCOMPARE(left_name->selectedText(), QString(" ??"));
     QTest::keyClick(left_name, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) + record("CCC", "DDD", factor_text(3)) +
+    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) +
+                            record("CCC", "DDD", factor_text(3)) +
                             record(" ??", " ??", factor_text(0)));
     // The fields' own keys stay theirs.
     QTest::keyClick(left_name, Qt::Key_End);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "base/locations.h"
 #include "converter/form1.h"
@@ -364,6 +365,60 @@ TEST_F(WindowTest, AltXIsSeenBeforeTheControlAndEndsTheLoopOnce) {
     session_->form.reset();
     ::DestroyWindow(window().window());
     EXPECT_EQ(saves(), 1);
+}
+
+// The menu the window pops up, read inside the program's own process (another program cannot
+// read a menu's entries under Wine): each entry's text with its shortcut, whether it is
+// greyed, and separators; then it is closed without a choice.
+std::vector<std::wstring> popped_up_menu;
+
+void CALLBACK read_and_close_menu(HWND, UINT, UINT_PTR timer, DWORD) {
+    const HWND popup = ::FindWindowW(L"#32768", nullptr);
+    if (popup == nullptr || !::IsWindowVisible(popup)) {
+        return;
+    }
+    ::KillTimer(nullptr, timer);
+    const auto menu = reinterpret_cast<HMENU>(::SendMessageW(popup, MN_GETHMENU, 0, 0));
+    for (int k = 0; k < ::GetMenuItemCount(menu); ++k) {
+        const UINT state = ::GetMenuState(menu, static_cast<UINT>(k), MF_BYPOSITION);
+        wchar_t text[128] = {};
+        ::GetMenuStringW(menu, static_cast<UINT>(k), text, 128, MF_BYPOSITION);
+        popped_up_menu.push_back((state & MF_SEPARATOR) != 0
+                                     ? L"--"
+                                     : std::wstring(text) +
+                                           ((state & MF_GRAYED) != 0 ? L" (disabled)" : L""));
+    }
+    ::EndMenu();
+}
+
+TEST_F(WindowTest, TheMenuShowsEachCommandWithItsShortcut) {
+    for (const UINT key : {UINT{VK_APPS}, UINT{VK_F10}}) {
+        popped_up_menu.clear();
+        ::SetTimer(nullptr, 0, 20, read_and_close_menu);
+        focus(Control::CB_currencies);
+        const bool system_key = key == VK_F10;
+        if (system_key) {
+            // Shift+F10: a key the system sends as a system key.
+            BYTE keys[256] = {};
+            ::GetKeyboardState(keys);
+            keys[VK_SHIFT] = 0x80;
+            ::SetKeyboardState(keys);
+        }
+        post_key(control(Control::CB_currencies), system_key ? WM_SYSKEYDOWN : WM_KEYDOWN, key);
+        pump();
+        if (system_key) {
+            BYTE keys[256] = {};
+            ::GetKeyboardState(keys);
+            keys[VK_SHIFT] = 0;
+            ::SetKeyboardState(keys);
+        }
+        EXPECT_EQ(popped_up_menu,
+                  (std::vector<std::wstring>{L"New pair\tCtrl+N", L"Remove pair\tCtrl+Shift+Del",
+                                             L"Move pair up\tCtrl+Shift+Up (disabled)",
+                                             L"Move pair down\tCtrl+Shift+Down", L"--",
+                                             L"User guide\tF1"}))
+            << "key " << key;
+    }
 }
 
 TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {

@@ -33,6 +33,11 @@
 //                    letting others read (an editor), or, with SHARING "read", "read-write"
 //                    or "read-write-delete", for reading, letting others do that (a viewer,
 //                    a backup or sync client)
+//   menu             the popup menu on show as MSAA gives it: each entry's name and shortcut,
+//                    " (disabled)" after one unavailable, "--" for a separator; by "|"
+//   savecontrol TITLE ID PATH
+//                    writes the text of control ID of the window of that title into the file
+//                    PATH (UTF-8, as it is: a text of many lines); prints "saved"
 //   settext NAME TEXT sets the text of the converter window's control NAME (WM_SETTEXT), as
 //                    another program or a screen reader does; prints "set"
 //   clipboard PATH   puts the UTF-8 text of the file PATH on the clipboard, as another
@@ -265,6 +270,57 @@ std::wstring message_box() {
         },
         reinterpret_cast<LPARAM>(&texts));
     return texts;
+}
+
+// The popup menu's entries as a screen reader hears them: the accessible objects of the menu
+// window's client area, each child's name and whether it is unavailable.
+std::wstring menu_entries() {
+    const HWND popup = ::FindWindowW(L"#32768", nullptr);
+    if (popup == nullptr || !::IsWindowVisible(popup)) {
+        return L"(no menu)";
+    }
+    IAccessible* menu = nullptr;
+    if (FAILED(::AccessibleObjectFromWindow(popup, static_cast<DWORD>(OBJID_CLIENT),
+                                            quillet::win32::accessible_interface,
+                                            reinterpret_cast<void**>(&menu)))) {
+        return L"(no accessible menu)";
+    }
+    long count = 0;
+    menu->get_accChildCount(&count);
+    std::wstring entries;
+    for (long k = 1; k <= count; ++k) {
+        VARIANT child;
+        ::VariantInit(&child);
+        child.vt = VT_I4;
+        child.lVal = k;
+        std::wstring entry;
+        VARIANT role;
+        ::VariantInit(&role);
+        if (SUCCEEDED(menu->get_accRole(child, &role)) && role.vt == VT_I4 &&
+            role.lVal == ROLE_SYSTEM_SEPARATOR) {
+            entry = L"--";
+        } else {
+            BSTR name = nullptr;
+            if (SUCCEEDED(menu->get_accName(child, &name)) && name != nullptr) {
+                entry = name;
+                ::SysFreeString(name);
+            }
+            BSTR keys = nullptr;
+            if (SUCCEEDED(menu->get_accKeyboardShortcut(child, &keys)) && keys != nullptr) {
+                entry += std::wstring(L"\t") + keys;
+                ::SysFreeString(keys);
+            }
+            VARIANT state;
+            ::VariantInit(&state);
+            if (SUCCEEDED(menu->get_accState(child, &state)) && state.vt == VT_I4 &&
+                (state.lVal & STATE_SYSTEM_UNAVAILABLE) != 0) {
+                entry += L" (disabled)";
+            }
+        }
+        entries += (k == 1 ? L"" : L"|") + entry;
+    }
+    menu->Release();
+    return count > 0 ? entries : L"(no entries)";
 }
 
 int hold(const std::string& path, const std::string& mark, const std::string& sharing) {
@@ -526,6 +582,21 @@ int wmain(int argc, wchar_t** argv) {
             const std::string path = arguments[i + 1];
             const std::string mark = arguments[i + 2];
             return hold(path, mark, i + 3 < arguments.size() ? arguments[i + 3] : "");
+        } else if (command == "menu") {
+            print(menu_entries());
+        } else if (command == "savecontrol" && i + 3 < arguments.size()) {
+            const HWND top = window_titled(to_utf16(arguments[i + 1]));
+            const HWND window =
+                top != nullptr ? control(top, std::atoi(arguments[i + 2].c_str())) : nullptr;
+            FILE* out =
+                window != nullptr ? _wfopen(to_utf16(arguments[i + 3]).c_str(), L"wb") : nullptr;
+            if (out != nullptr) {
+                const std::string text = to_utf8(text_of(window));
+                std::fwrite(text.data(), 1, text.size(), out);
+                std::fclose(out);
+            }
+            print(out != nullptr ? L"saved" : L"(no control)");
+            i += 3;
         } else if (command == "settext" && i + 2 < arguments.size()) {
             const HWND control = converter_control(arguments[i + 1]);
             const std::wstring text = to_utf16(arguments[i + 2]);

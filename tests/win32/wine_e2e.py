@@ -118,7 +118,8 @@ class WineTestCase(EndToEndTestCase):
     # ------------------------------------------------------------------ looking from outside
 
     # The probe's commands that act on the program; the others only read.
-    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard", "post", "send", "settext"}
+    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard", "post", "send", "settext",
+                       "savecontrol"}
 
     def probe(self, *commands):
         reads = not self.ACTING_COMMANDS & set(map(str, commands))
