@@ -1,6 +1,6 @@
 ; The Windows installer: quillet.exe, its document, its icon, the licence and the notices of
-; the libraries in quillet.exe in a folder of their own, a Start-menu shortcut, an uninstaller
-; and an entry in the list of installed programs.
+; the libraries in quillet.exe in a folder of their own, Start-menu shortcuts to the program and
+; to its user guide, an uninstaller and an entry in the list of installed programs.
 ;
 ; By default it installs for the user who runs it, into the user's own programs folder and
 ; under the user's own keys, and needs no administrator rights for that. /AllUsers (or the
@@ -47,6 +47,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright (c) 2026 The Quillet deve
 
 !define OLD_WINDOWS "Quillet needs Windows 10, version 1703 or later. This Windows is older, so Quillet is not installed."
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillet"
+; The Start-menu shortcut that opens the user guide in Notepad.
+!define GUIDE_SHORTCUT "Quillet user guide.lnk"
 ; The known folder of programs installed for one user (%LOCALAPPDATA%\Programs).
 !define FOLDERID_UserProgramFiles {5CD7AEE2-2219-4A67-B85D-6C9CE15660CB}
 
@@ -449,6 +451,10 @@ Section "Quillet"
     CreateShortcut "$SMPROGRAMS\Quillet.lnk" "$INSTDIR\quillet.exe" "" "$INSTDIR\quillet.exe" 0 \
         SW_SHOWNORMAL "" "Currency converter"
     SetOutPath "$INSTDIR"
+    ; The guide is plain text with CR LF line ends, which Notepad shows as it is; the folder
+    ; goes in quotes, as a path with blanks is more than one argument otherwise.
+    CreateShortcut "$SMPROGRAMS\${GUIDE_SHORTCUT}" "$WINDIR\notepad.exe" '"$INSTDIR\quillet.doc"' \
+        "$WINDIR\notepad.exe" 0 SW_SHOWNORMAL "" "The user guide of Quillet"
 
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "Quillet"
     WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -517,6 +523,11 @@ Section "Uninstall"
     ${If} $1 == "$INSTDIR\quillet.exe"
         Delete "$SMPROGRAMS\Quillet.lnk"
     ${EndIf}
+    StrCpy $0 "$SMPROGRAMS\${GUIDE_SHORTCUT}"
+    Call un.ShortcutTarget
+    ${If} $5 == '"$INSTDIR\quillet.doc"'
+        Delete "$SMPROGRAMS\${GUIDE_SHORTCUT}"
+    ${EndIf}
     ReadRegStr $1 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $1 == $INSTDIR
         DeleteRegKey SHCTX "${UNINSTALL_KEY}"
@@ -524,10 +535,11 @@ Section "Uninstall"
     !insertmacro REMOVE_FILES "$INSTDIR"
 SectionEnd
 
-; Sets $1 to the program the shortcut $0 starts, or to "" when it cannot be read: the shell's
-; own IShellLinkW, loaded through IPersistFile.
+; Sets $1 to the program the shortcut $0 starts and $5 to its arguments, or both to "" when it
+; cannot be read: the shell's own IShellLinkW, loaded through IPersistFile.
 Function un.ShortcutTarget
     StrCpy $1 ""
+    StrCpy $5 ""
     System::Call 'ole32::CoCreateInstance(g "{00021401-0000-0000-C000-000000000046}", p 0, i 1, g "{000214F9-0000-0000-C000-000000000046}", *p .r2) i .r3'
     ${If} $3 = 0
         System::Call '$2->0(g "{0000010b-0000-0000-C000-000000000046}", *p .r4) i .r3'
@@ -536,6 +548,8 @@ Function un.ShortcutTarget
             System::Call '$4->5(w r0, i 0) i .r3'
             ${If} $3 = 0
                 System::Call '$2->3(w .r1, i ${NSIS_MAX_STRLEN}, p 0, i 0) i'
+                ; IShellLinkW::GetArguments(buffer, size)
+                System::Call '$2->10(w .r5, i ${NSIS_MAX_STRLEN}) i'
             ${EndIf}
             System::Call '$4->2()'
         ${EndIf}

@@ -26,6 +26,44 @@ INSTALL_TIMEOUT = 60
 WINE_KEY = r"HKCU\Software\Wine"
 
 
+def read_shortcut(path):
+    """The program a shell link starts and the arguments it passes, from the file itself: the
+    local path of its link information and its arguments string."""
+    data = path.read_bytes()
+    flags = int.from_bytes(data[20:24], "little")
+    position = 76
+    if flags & 0x1:  # a list of item identifiers, skipped
+        position += 2 + int.from_bytes(data[position:position + 2], "little")
+    target = None
+    if flags & 0x2:  # link information
+        info = data[position:]
+        header = int.from_bytes(info[4:8], "little")
+        if int.from_bytes(info[8:12], "little") & 0x1:  # on a local volume
+            if header >= 0x24:
+                start = int.from_bytes(info[28:32], "little")
+                end = start
+                while info[end:end + 2] != b"\0\0":
+                    end += 2
+                target = info[start:end].decode("utf-16-le")
+            else:
+                start = int.from_bytes(info[16:20], "little")
+                target = info[start:info.index(b"\0", start)].decode("cp1252")
+        position += int.from_bytes(info[0:4], "little")
+    strings = {}
+    unicode = flags & 0x80
+    for bit, name in ((0x4, "name"), (0x8, "relative path"), (0x10, "working folder"),
+                      (0x20, "arguments"), (0x40, "icon")):
+        if flags & bit:
+            count = int.from_bytes(data[position:position + 2], "little")
+            position += 2
+            size = count * 2 if unicode else count
+            raw = data[position:position + size]
+            # Wine's count takes in the terminating null, which Windows' leaves out.
+            strings[name] = raw.decode("utf-16-le" if unicode else "cp1252").rstrip("\0")
+            position += size
+    return target, strings.get("arguments")
+
+
 class InstallerTestCase(WineTestCase):
     """Installs, looks and uninstalls; every test leaves the prefix as it found it."""
 
@@ -47,6 +85,8 @@ class InstallerTestCase(WineTestCase):
                 "windows_folder": rf"{cls.user_windows}\AppData\Local\Programs\Quillet",
                 "shortcut": cls.profile / "AppData/Roaming/Microsoft/Windows/Start Menu/"
                                           "Programs/Quillet.lnk",
+                "guide": cls.profile / "AppData/Roaming/Microsoft/Windows/Start Menu/"
+                                       "Programs/Quillet user guide.lnk",
                 "hive": "HKCU",
             },
             "all": {
@@ -54,6 +94,8 @@ class InstallerTestCase(WineTestCase):
                 "windows_folder": r"C:\Program Files\Quillet",
                 "shortcut": drive / "ProgramData/Microsoft/Windows/Start Menu/Programs/"
                                     "Quillet.lnk",
+                "guide": drive / "ProgramData/Microsoft/Windows/Start Menu/Programs/"
+                                 "Quillet user guide.lnk",
                 "hive": "HKLM",
             },
         }
@@ -77,8 +119,9 @@ class InstallerTestCase(WineTestCase):
         """Whatever a failed test left installed goes, so that the next test starts clean."""
         for mode in self.modes.values():
             shutil.rmtree(mode["folder"], ignore_errors=True)
-            if mode["shortcut"].exists():
-                mode["shortcut"].unlink()
+            for shortcut in (mode["shortcut"], mode["guide"]):
+                if shortcut.exists():
+                    shortcut.unlink()
             self.wine("reg", "delete", rf"{mode['hive']}\{UNINSTALL_KEY}", "/f", "/reg:64")
 
     def wine(self, *arguments, timeout=ACTION_TIMEOUT):
@@ -114,6 +157,11 @@ class InstallerTestCase(WineTestCase):
         self.assertEqual((mode["folder"] / "quillet.exe").read_bytes(),
                          (self.build / "package" / "Quillet" / "quillet.exe").read_bytes())
         self.assertTrue(mode["shortcut"].is_file(), "the Start-menu shortcut")
+        # The guide opens in Notepad, the installed copy named whole though its path has
+        # blanks.
+        target, arguments = read_shortcut(mode["guide"])
+        self.assertEqual((target.lower(), arguments),
+                         (r"c:\windows\notepad.exe", f'"{mode["windows_folder"]}\\quillet.doc"'))
         self.assertEqual(self.registry_value(mode["hive"], "DisplayName"), "Quillet")
         self.assertEqual(self.registry_value(mode["hive"], "InstallLocation"),
                          mode["windows_folder"])
@@ -121,6 +169,7 @@ class InstallerTestCase(WineTestCase):
                          f'"{mode["windows_folder"]}\\uninstall.exe"')
         self.assertFalse(other["folder"].exists())
         self.assertFalse(other["shortcut"].exists())
+        self.assertFalse(other["guide"].exists())
         self.assertIsNone(self.registry_value(other["hive"], "DisplayName"))
 
     def start_uninstaller(self, uninstaller):
@@ -142,6 +191,7 @@ class InstallerTestCase(WineTestCase):
         wait_until(lambda: not mode["folder"].exists(), INSTALL_TIMEOUT,
                    "the program folder to go")
         self.assertFalse(mode["shortcut"].exists())
+        self.assertFalse(mode["guide"].exists())
         self.assertIsNone(self.registry_value(mode["hive"], "DisplayName"))
 
     def start_from_shortcut(self, shortcut, table):
@@ -205,6 +255,7 @@ class Installer(InstallerTestCase):
         self.start_uninstaller(second / "uninstall.exe")
         wait_until(lambda: not second.exists(), INSTALL_TIMEOUT, "the second folder to go")
         self.assertFalse(self.modes["current"]["shortcut"].exists())
+        self.assertFalse(self.modes["current"]["guide"].exists())
         self.assertIsNone(self.registry_value("HKCU", "DisplayName"))
 
     def test_an_uninstaller_removes_only_the_registration_of_its_own_folder(self):

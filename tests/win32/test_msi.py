@@ -89,11 +89,18 @@ class Msi(InstallerTestCase):
         # folder given by a property out of the shortcut, and puts a shortcut of a package
         # for every user into the installing user's own Start menu (Windows puts it into
         # the common one): so here the package's shortcut is only looked at, not started.
-        shortcuts = dict(zip(*[line.split("\t") for line in subprocess.run(
-            ["msiinfo", "export", str(self.msi), "Shortcut"], check=True, capture_output=True,
-            text=True, timeout=60).stdout.splitlines()[::3]]))
-        self.assertEqual((shortcuts["Target"], shortcuts["WkDir"]),
+        # The guide's shortcut opens it in Notepad, the path in quotes as it may hold blanks.
+        lines = subprocess.run(["msiinfo", "export", str(self.msi), "Shortcut"], check=True,
+                               capture_output=True, text=True, timeout=60).stdout.splitlines()
+        columns = lines[0].split("\t")
+        shortcuts = {row["Name"]: row for row in
+                     (dict(zip(columns, line.split("\t"))) for line in lines[3:])}
+        self.assertEqual(sorted(shortcuts), ["Quillet", "Quillet user guide"])
+        self.assertEqual((shortcuts["Quillet"]["Target"], shortcuts["Quillet"]["WkDir"]),
                          ("[INSTALLDIR]quillet.exe", "USERPROFILEFOLDER"))
+        self.assertEqual((shortcuts["Quillet user guide"]["Target"],
+                          shortcuts["Quillet user guide"]["Arguments"]),
+                         ("[WindowsFolder]notepad.exe", '"[INSTALLDIR]quillet.doc"'))
         self.assertEqual(msi_property(self.msi, "USERPROFILEFOLDER"), "%USERPROFILE%")
         self.assertTrue(self.wine_shortcut.is_file())
 
