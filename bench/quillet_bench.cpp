@@ -22,6 +22,7 @@
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
+#include "converter/saving.h"
 #include "platform/platform.h"
 #include "qt/form1_window.h"
 #include "table/currency_table.h"

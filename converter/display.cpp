@@ -10,6 +10,7 @@
 #include "base/locations.h"
 #include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
+#include "converter/amounts.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
 #include "table/currency_table.h"
@@ -18,31 +19,31 @@
 namespace quillet {
 
 void show_left_value(TForm1& form) {
-    form.show_value(Control::E_left_currency_value, amount_text(left_currency_value),
-                    left_currency_value);
+    form.write_number(Control::E_left_currency_value, amount_text(left_currency_value),
+                      left_currency_value);
 }
 
 void show_right_value(TForm1& form) {
     if (std::isnan(right_currency_value)) {
-        form.show_text(Control::E_right_currency_value, conversion_error);
+        form.write_field(Control::E_right_currency_value, conversion_error);
     } else {
-        form.show_value(Control::E_right_currency_value, amount_text(right_currency_value),
-                        right_currency_value);
+        form.write_number(Control::E_right_currency_value, amount_text(right_currency_value),
+                          right_currency_value);
     }
 }
 
 void show_conversie_factor(TForm1& form) {
-    form.show_value(Control::E_conversie_factor, factor_display_text(conversie_factor),
-                    conversie_factor);
+    form.write_number(Control::E_conversie_factor, factor_display_text(conversie_factor),
+                      conversie_factor);
 }
 
 namespace {
 
 // Writes the current record's names, factor and both amounts into the window.
 void show_current_record(TForm1& form) {
-    form.show_text(Control::E_left_currency_text, left_currency_text);
+    form.write_field(Control::E_left_currency_text, left_currency_text);
     show_left_value(form);
-    form.show_text(Control::E_right_currency_text, right_currency_text);
+    form.write_field(Control::E_right_currency_text, right_currency_text);
     show_right_value(form);
     show_conversie_factor(form);
 }
@@ -112,7 +113,7 @@ void select_currency_record(TForm1& form, const TableReading& table, std::int32_
         right_currency_text = record.right_name;
         conversie_factor = record.factor;
     }
-    form.take_table(table, n > 0 ? n : form.shown_place());
+    form.take_table(table, n > 0 ? n : form.table_place());
     show_current_record(form);
 }
 
@@ -131,54 +132,6 @@ void show_currency_table() {
     fill_currency_list();
     select_currency_record(1);
     Form1->window().watch_table_file(config_file_name);
-}
-
-void save_and_quit(TForm1& form) {
-    if (form.ending()) {
-        return;
-    }
-    save_pair_on_show(form);
-    form.set_ending();
-    // Ending the event loop closes the window, whose close handler comes back here: the flag
-    // above keeps the table from being saved twice.
-    form.window().quit();
-}
-
-void save_pair_on_show(TForm1& form) {
-    const bool edited = form.pair_edited();
-    SavedTable saved = save_currency_table(form.table(), form.shown_place());
-    const std::int32_t place = saved.place;
-    form.take_table(std::move(saved.table), place);
-    // A pair that another program removed, while nothing of it was changed here, leaves its
-    // place: the window shows what stands there now, or the last pair.
-    if (place > 0) {
-        current_record = place;
-    }
-    // Left alone here, the pair on show is the table's own, another program's edit of it
-    // included: it is what the window shows at its next redisplay, and what a later save
-    // compares with.
-    if (!edited && place > 0 && place <= form.table().count()) {
-        const CurrencyRecord& record = form.table().records[static_cast<std::size_t>(place - 1)];
-        left_currency_text = record.left_name;
-        right_currency_text = record.right_name;
-        conversie_factor = record.factor;
-    }
-}
-
-bool save_before_ending() {
-    if (Form1 == nullptr || Form1->ending() || halting()) {
-        return true;
-    }
-    set_check_presenter({});
-    set_error_presenter({});
-    try {
-        save_pair_on_show(*Form1);
-    } catch (const Error& error) {
-        report_handler_error(error);
-        return false;
-    }
-    Form1->set_ending();
-    return true;
 }
 
 void fill_currency_list() {

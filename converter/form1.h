@@ -47,19 +47,19 @@ class TForm1 {
 
     // Writes a field's text as the program's own redisplay: the amount and factor handlers
     // leave such texts alone, whichever field has the focus.
-    void show_text(Control field, std::string_view text);
+    void write_field(Control field, std::string_view text);
     // The same for an amount or the factor, with the value the text stands for: whenever the
     // field's text is again exactly that text (an undo, a character typed and taken back, the
     // same text pasted), the handlers take that value, every digit of it, not the number the
     // rounded text spells.
-    void show_value(Control field, std::string_view text, double value);
+    void write_number(Control field, std::string_view text, double value);
 
-    // The table as this window last took it in, of which it shows record shown_place(): a
+    // The table as this window last took it in, of which it shows record table_place(): a
     // save writes over that record only what the user has changed since
     // (save_currency_table).
     const TableReading& table() const { return table_; }
-    std::int32_t shown_place() const { return shown_place_; }
-    void take_table(TableReading table, std::int32_t shown_place);
+    std::int32_t table_place() const { return table_place_; }
+    void take_table(TableReading table, std::int32_t table_place);
     // The table as the list shows it, a line per record.
     const TableReading& listed() const { return listed_; }
     void set_listed(TableReading table) { listed_ = std::move(table); }
@@ -118,7 +118,7 @@ class TForm1 {
     // The entry the user picked from the list; none while the change is an edit of its text.
     std::optional<int> picked_entry_;
     TableReading table_;
-    std::int32_t shown_place_ = 0;
+    std::int32_t table_place_ = 0;
     TableReading listed_;
 };
 

@@ -17,9 +17,11 @@
 #include "base/short_text.h"
 #include "checkproc/check_message.h"
 #include "checkproc/guarded_open.h"
+#include "converter/amounts.h"
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
+#include "converter/saving.h"
 #include "platform/platform.h"
 #include "table/currency_table.h"
 #include "table/number_syntax.h"
@@ -47,14 +49,14 @@ void run_handler(Handler handler) {
 }
 
 // What the window shows of the current record, to put back when an event fails half-way.
-struct ShownRecord {
+struct WindowState {
     TForm1& form;
     std::string left_name = left_currency_text;
     std::string right_name = right_currency_text;
     double factor = conversie_factor;
     std::int32_t record = current_record;
     TableReading table = form.table();
-    std::int32_t shown_place = form.shown_place();
+    std::int32_t table_place = form.table_place();
     TableReading listed = form.listed();
 
     void restore() const {
@@ -62,10 +64,10 @@ struct ShownRecord {
         right_currency_text = right_name;
         conversie_factor = factor;
         current_record = record;
-        form.take_table(table, shown_place);
+        form.take_table(table, table_place);
         form.set_listed(listed);
-        form.show_text(Control::E_left_currency_text, left_name);
-        form.show_text(Control::E_right_currency_text, right_name);
+        form.write_field(Control::E_left_currency_text, left_name);
+        form.write_field(Control::E_right_currency_text, right_name);
         show_left_value(form);
         show_right_value(form);
         show_conversie_factor(form);
@@ -76,11 +78,11 @@ struct ShownRecord {
 // back to what they were, so a later save cannot write one record's names over another's.
 template <typename Step>
 void keeping_record_on_failure(TForm1& form, Step step) {
-    const ShownRecord shown{form};
+    const WindowState before{form};
     try {
         step();
     } catch (const Error&) {
-        shown.restore();
+        before.restore();
         throw;
     }
 }
@@ -100,13 +102,6 @@ TForm1::~TForm1() {
 }
 
 // ---------------------------------------------------------------- events
-
-bool ConverterWindow::report(const WindowEvent& event) {
-    if (logic_ == nullptr) {
-        return event.kind == WindowEvent::Kind::close;
-    }
-    return logic_->handle(event);
-}
 
 bool TForm1::handle(const WindowEvent& event) {
     switch (event.kind) {
@@ -164,17 +159,17 @@ constexpr std::uint16_t key_menu = 93;
 }  // namespace
 
 bool TForm1::enabled(WindowCommand command) const {
-    const bool shown = shown_place_ >= 1 && shown_place_ <= table_.count();
+    const bool in_table = table_place_ >= 1 && table_place_ <= table_.count();
     switch (command) {
         case WindowCommand::new_pair:
-            return shown && table_.count() < table_limit;
+            return in_table && table_.count() < table_limit;
         case WindowCommand::remove_pair:
             // A table has at least one record.
-            return shown && table_.count() > 1;
+            return in_table && table_.count() > 1;
         case WindowCommand::move_pair_up:
-            return shown && shown_place_ > 1;
+            return in_table && table_place_ > 1;
         case WindowCommand::move_pair_down:
-            return shown && shown_place_ < table_.count();
+            return in_table && table_place_ < table_.count();
         case WindowCommand::user_guide:
             return true;
     }
@@ -231,7 +226,7 @@ void TForm1::run_command(WindowCommand command) {
 }
 
 void TForm1::pair_command(PairCommand command) {
-    SavedTable saved = save_currency_table(table_, shown_place_, command);
+    SavedTable saved = save_currency_table(table_, table_place_, command);
     const std::int32_t place = saved.place;
     current_record = place;
     // The list shows the table as the command left it, on the pair it leaves current.
@@ -248,11 +243,11 @@ void TForm1::pair_command(PairCommand command) {
 }
 
 void TForm1::remove_pair() {
-    const CurrencyRecord& shown = table_.records[static_cast<std::size_t>(shown_place_ - 1)];
+    const CurrencyRecord& pair = table_.records[static_cast<std::size_t>(table_place_ - 1)];
     const bool yes = ask_check({"  Remove pair",
-                                "Remove pair " + std::to_string(shown_place_) + " (" +
-                                    cp1252_to_utf8(shown.left_name) + " <--> " +
-                                    cp1252_to_utf8(shown.right_name) + ") from the table?",
+                                "Remove pair " + std::to_string(table_place_) + " (" +
+                                    cp1252_to_utf8(pair.left_name) + " <--> " +
+                                    cp1252_to_utf8(pair.right_name) + ") from the table?",
                                 config_file_name, false});
     if (yes) {
         pair_command(PairCommand::remove);
@@ -276,17 +271,17 @@ void TForm1::show_user_guide() {
     window_.show_guide(cp1252_to_utf8(bytes));
 }
 
-void TForm1::take_table(TableReading table, std::int32_t shown_place) {
+void TForm1::take_table(TableReading table, std::int32_t table_place) {
     table_ = std::move(table);
-    shown_place_ = shown_place;
+    table_place_ = table_place;
 }
 
 bool TForm1::pair_edited() const {
-    if (shown_place_ < 1 || shown_place_ > table_.count()) {
+    if (table_place_ < 1 || table_place_ > table_.count()) {
         return false;
     }
     return !same_pair({left_currency_text, right_currency_text, conversie_factor},
-                      table_.records[static_cast<std::size_t>(shown_place_ - 1)]);
+                      table_.records[static_cast<std::size_t>(table_place_ - 1)]);
 }
 
 void TForm1::table_may_have_changed() {
@@ -304,7 +299,7 @@ void TForm1::table_may_have_changed() {
         if (!same_table(*now, listed_)) {
             refill_currency_list(*this, *now);
         }
-        const Followed followed = TableAlignment(table_.records, now->records).follow(shown_place_);
+        const Followed followed = TableAlignment(table_.records, now->records).follow(table_place_);
         if (followed.how == Followed::How::gone) {
             return;
         }
@@ -421,7 +416,7 @@ bool TForm1::close_requested() {
 
 // ---------------------------------------------------------------- writing the window
 
-void TForm1::show_text(Control field, std::string_view text) {
+void TForm1::write_field(Control field, std::string_view text) {
     ++program_writes_;
     try {
         window_.set_text(field, text);
@@ -432,7 +427,7 @@ void TForm1::show_text(Control field, std::string_view text) {
     --program_writes_;
 }
 
-void TForm1::show_value(Control field, std::string_view text, double value) {
+void TForm1::write_number(Control field, std::string_view text, double value) {
     const auto known = std::find_if(written_.begin(), written_.end(),
                                     [field](const Written& w) { return w.field == field; });
     // Noted before the write, whose change event comes inside it.
@@ -441,7 +436,7 @@ void TForm1::show_value(Control field, std::string_view text, double value) {
     now.text = text;
     now.value = value;
     try {
-        show_text(field, text);
+        write_field(field, text);
     } catch (...) {
         now = before;
         throw;
@@ -558,7 +553,7 @@ void TForm1::E_right_currency_valueChange(Control sender) {
         show_left_value(*this);
     } else {
         right_currency_value = *typed;
-        show_text(Control::E_left_currency_value, conversion_error);
+        write_field(Control::E_left_currency_value, conversion_error);
     }
 }
 
@@ -598,10 +593,10 @@ void TForm1::CB_currenciesChange(Control) {
         // The pair that line named is no longer in the table: the list now shows what is, and
         // the window goes on with the pair it showed.
         if (current_record >= 1 && current_record <= table_.count()) {
-            const CurrencyRecord& shown =
+            const CurrencyRecord& record =
                 table_.records[static_cast<std::size_t>(current_record - 1)];
             window_.select_list_entry(current_record - 1);
-            window_.set_list_text(currency_list_line(shown.left_name, shown.right_name));
+            window_.set_list_text(currency_list_line(record.left_name, record.right_name));
         }
         show_right_value(*this);
         return;

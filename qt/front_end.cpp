@@ -15,6 +15,7 @@
 #include "base/exit_codes.h"
 #include "checkproc/check_message.h"
 #include "converter/display.h"
+#include "converter/saving.h"
 #include "platform/platform.h"
 #include "qt/check_form.h"
 #include "qt/form1_window.h"

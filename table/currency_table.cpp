@@ -23,8 +23,6 @@ namespace quillet {
 std::string left_currency_text;
 std::string right_currency_text;
 double conversie_factor = 0;
-double left_currency_value = 0;
-double right_currency_value = 0;
 std::int32_t current_record = 0;
 std::int32_t record_count = 0;
 
@@ -74,7 +72,7 @@ bool vanished(std::string_view number, double value) {
 }
 
 // A pair in a message: "DEM <--> EUR, factor 0.511291881196218".
-std::string shown_pair(const CurrencyPair& pair) {
+std::string pair_in_words(const CurrencyPair& pair) {
     return cp1252_to_utf8(pair.left_name) + " <--> " + cp1252_to_utf8(pair.right_name) +
            ", factor " + short_factor_text(pair.factor);
 }
@@ -162,7 +160,7 @@ void load_currency_table() {
     }
 
     if (record_count > table_limit) {
-        show_check({"    Message", "  To many currencies in configfile", "", true});
+        show_check({"    Message", std::string(too_many_records), "", true});
         platform::exit_process(exit_refused);
     }
 }
@@ -215,19 +213,19 @@ namespace {
 // How often a save reads and merges again when another program wrote the table meanwhile.
 constexpr int save_attempts = 5;
 
-SavedTable after_reading(const TableReading& shown_from, std::int32_t place, TableReading now) {
-    const Followed followed = TableAlignment(shown_from.records, now.records).follow(place);
+SavedTable after_reading(const TableReading& as_read, std::int32_t place, TableReading now) {
+    const Followed followed = TableAlignment(as_read.records, now.records).follow(place);
     record_count = now.count();
     const std::int32_t place_now =
         followed.how != Followed::How::gone ? followed.place : std::min(place, now.count());
     return {std::move(now), place_now};
 }
 
-[[noreturn]] void refuse_changed(const TableReading& shown_from, std::int32_t place,
+[[noreturn]] void refuse_changed(const TableReading& as_read, std::int32_t place,
                                  const std::string& not_done) {
     halt_with({std::string(write_check_caption),
                "Pair " + std::to_string(place) + " (" +
-                   shown_pair(shown_from.records[static_cast<std::size_t>(place - 1)]) +
+                   pair_in_words(as_read.records[static_cast<std::size_t>(place - 1)]) +
                    ") has changed in the file since it was shown: " + not_done,
                config_file_name, false});
 }
@@ -235,7 +233,7 @@ SavedTable after_reading(const TableReading& shown_from, std::int32_t place, Tab
 // What a save that is refused leaves undone, for its message.
 std::string not_done(PairCommand command, std::int32_t place, bool changed,
                      const CurrencyPair& edited) {
-    std::string what = changed ? shown_pair(edited) + " was not saved" : std::string();
+    std::string what = changed ? pair_in_words(edited) + " was not saved" : std::string();
     const auto also = [&](const std::string& more) { what += (what.empty() ? "" : "; ") + more; };
     switch (command) {
         case PairCommand::none:
@@ -289,22 +287,22 @@ CurrencyRecord placeholder_record() {
     return record;
 }
 
-SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place,
+SavedTable save_currency_table(const TableReading& as_read, std::int32_t place,
                                PairCommand command) {
     if (halting()) {
-        return {shown_from, place};
+        return {as_read, place};
     }
     const CurrencyPair edited = current_pair();
-    const bool shown = place >= 1 && place <= shown_from.count();
+    const bool in_table = place >= 1 && place <= as_read.count();
     const bool changed =
-        shown && !same_pair(edited, shown_from.records[static_cast<std::size_t>(place - 1)]);
-    if (!shown) {
+        in_table && !same_pair(edited, as_read.records[static_cast<std::size_t>(place - 1)]);
+    if (!in_table) {
         command = PairCommand::none;
     }
     if (!changed && command == PairCommand::none) {
         // Nothing to write, and so nothing written: the file keeps its bytes, in whatever form
         // another program or an editor left them, and needs no write access.
-        return after_reading(shown_from, place, read_currency_table());
+        return after_reading(as_read, place, read_currency_table());
     }
     // The pair it changes places with, for a move.
     const std::int32_t neighbour = command == PairCommand::move_up     ? place - 1
@@ -330,29 +328,29 @@ SavedTable save_currency_table(const TableReading& shown_from, std::int32_t plac
         if (now.count() > table_limit ||
             (command == PairCommand::insert_after && now.count() >= table_limit)) {
             update.close();
-            halt_with({std::string(write_check_caption), "  To many currencies in configfile",
+            halt_with({std::string(write_check_caption), std::string(too_many_records),
                        config_file_name, false});
         }
         // Of the pair on show only what the user changed is written, and only over that pair:
         // wherever else it went, it would destroy another pair or another edit. A command
         // touches the pair on show as it was shown, and for a move its neighbour as well.
-        const TableAlignment alignment(shown_from.records, now.records);
+        const TableAlignment alignment(as_read.records, now.records);
         const Followed followed = alignment.follow(place);
         const bool kept = followed.how == Followed::How::same;
         if ((changed || command == PairCommand::remove) && !kept) {
             update.close();
-            refuse_changed(shown_from, place, not_done(command, place, changed, edited));
+            refuse_changed(as_read, place, not_done(command, place, changed, edited));
         }
         if (command != PairCommand::none && followed.how == Followed::How::gone) {
             update.close();
-            refuse_changed(shown_from, place, not_done(command, place, changed, edited));
+            refuse_changed(as_read, place, not_done(command, place, changed, edited));
         }
         if (neighbour != 0) {
             const Followed next_to = alignment.follow(neighbour);
             if (next_to.how != Followed::How::same || !kept ||
                 next_to.place != followed.place + (neighbour - place)) {
                 update.close();
-                refuse_changed(shown_from, neighbour, not_done(command, place, changed, edited));
+                refuse_changed(as_read, neighbour, not_done(command, place, changed, edited));
             }
         }
         if (changed) {

@@ -18,6 +18,8 @@
 namespace quillet {
 
 inline constexpr std::int32_t table_limit = 100;
+// What the check dialog says of a table of more records than that.
+inline constexpr std::string_view too_many_records = "  To many currencies in configfile";
 
 // What a missing table file is created with: eight placeholder records, 216 bytes.
 inline constexpr std::string_view default_table_content =
@@ -103,11 +105,11 @@ struct SavedTable {
     std::int32_t place = 0;
 };
 
-// Saves what the user changed of the pair on show, record `place` of `shown_from` (the table as
+// Saves what the user changed of the pair on show, record `place` of `as_read` (the table as
 // the window read it): the current record, compared with that record.
 // - Nothing changed: nothing is written, and the file keeps its bytes, whatever form another
 //   program gave them; it is only read, to say where the pair stands now.
-// - Changed: the table as it is now is aligned with `shown_from` (table_merge.h), and the
+// - Changed: the table as it is now is aligned with `as_read` (table_merge.h), and the
 //   current record is written over the record that the alignment keeps the shown one as,
 //   where it stands now (pairs inserted, removed or moved elsewhere are followed). Every other
 //   record is written as the file now holds it, in the written form.
@@ -124,7 +126,7 @@ struct SavedTable {
 // or moved, nor is a pair added after it), and for a move the pair it changes places with, which
 // must still be its neighbour. Otherwise nothing is written, as for an edit. A new pair is not
 // added to a table of 100. The place returned is that of the pair to show next.
-SavedTable save_currency_table(const TableReading& shown_from, std::int32_t place,
+SavedTable save_currency_table(const TableReading& as_read, std::int32_t place,
                                PairCommand command = PairCommand::none);
 
 }  // namespace quillet

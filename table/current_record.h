@@ -10,8 +10,6 @@ namespace quillet {
 extern std::string left_currency_text;
 extern std::string right_currency_text;
 extern double conversie_factor;
-extern double left_currency_value;
-extern double right_currency_value;
 extern std::int32_t current_record;  // 1-based number of the record on show
 extern std::int32_t record_count;    // records in the table, fixed at start-up
 

@@ -86,7 +86,7 @@ TEST_F(FillCurrencyListTest, ListIsWhatReadingRecordByRecordGives) {
         EXPECT_EQ(right_currency_text, expected.last_right);
         EXPECT_EQ(conversie_factor, expected.last_factor);
         EXPECT_EQ(window.text(Control::E_left_currency_text), expected.last_left);
-        EXPECT_EQ(form.shown_place(), record_count);
+        EXPECT_EQ(form.table_place(), record_count);
         // Nothing was written.
         EXPECT_EQ(table(), c.bytes);
     }

@@ -15,11 +15,13 @@
 #include "base/error_report.h"
 #include "base/locations.h"
 #include "checkproc/check_message.h"
+#include "converter/amounts.h"
 #include "converter/display.h"
 #include "converter/event_cases.h"
 #include "converter/fake_window.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
+#include "converter/saving.h"
 #include "session.h"
 #include "table/currency_table.h"
 #include "table/factor_text.h"
@@ -357,7 +359,7 @@ TEST(HandlersTest, RefillAndPairComeFromTheSavesOneReading) {
     EXPECT_EQ(converter.shown(left_name), "Pound");
     EXPECT_EQ(converter.shown(right_name), "JPY");
     EXPECT_EQ(converter.shown(factor_field), "7.00000");
-    EXPECT_EQ(converter.form->shown_place(), 2);
+    EXPECT_EQ(converter.form->table_place(), 2);
     EXPECT_FALSE(converter.form->pair_edited());
 
     // The events that read the table next (leaving the name field for the factor, a pick)

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/startup.h"
+#include "converter/amounts.h"
 #include "converter/display.h"
 #include "converter/form1_definition.h"
 #include "qt/front_end.h"

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "base/locations.h"
+#include "converter/amounts.h"
 #include "converter/display.h"
 #include "converter/event_cases.h"
 #include "converter/form1_definition.h"

@@ -14,6 +14,7 @@
 
 #include "base/locations.h"
 #include "checkproc/guarded_open.h"
+#include "converter/amounts.h"
 #include "table/current_record.h"
 #include "table/factor_text.h"
 

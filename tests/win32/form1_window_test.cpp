@@ -116,7 +116,7 @@ TEST_F(WindowTest, OpensWithTheLeftAmountSelectedAndProgramWritesShowTheStart) {
     type(Control::E_right_currency_text, L"Europaeische Waehrungseinheit der Gemeinschaft");
     EXPECT_GT(::SendMessageW(control(Control::E_right_currency_text), EM_GETFIRSTVISIBLELINE, 0, 0),
               0);
-    session_->form->show_text(Control::E_right_currency_text, "Deutsche Mark der Bundesrepublik");
+    session_->form->write_field(Control::E_right_currency_text, "Deutsche Mark der Bundesrepublik");
     EXPECT_EQ(text(Control::E_right_currency_text), L"Deutsche Mark der Bundesrepublik");
     EXPECT_EQ(::SendMessageW(control(Control::E_right_currency_text), EM_GETFIRSTVISIBLELINE, 0, 0),
               0);
