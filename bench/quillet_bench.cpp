@@ -22,7 +22,11 @@
 #include "converter/display.h"
 #include "converter/form1.h"
 #include "converter/number_format.h"
+// bench/compare-save.sh builds this file against older trees too, which kept the saves in
+// display.h.
+#if __has_include("converter/saving.h")
 #include "converter/saving.h"
+#endif
 #include "platform/platform.h"
 #include "qt/form1_window.h"
 #include "table/currency_table.h"

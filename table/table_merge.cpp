@@ -1,20 +1,39 @@
 #include "table/table_merge.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <string>
 
 namespace quillet {
 
+namespace {
+
+// Field by field, the factor bit for bit: records alike so are written alike.
+bool identical(const CurrencyRecord& a, const CurrencyRecord& b) {
+    return a.first_line == b.first_line && a.left_name == b.left_name &&
+           a.right_name == b.right_name &&
+           std::bit_cast<std::uint64_t>(a.factor) == std::bit_cast<std::uint64_t>(b.factor);
+}
+
+}  // namespace
+
 TableAlignment::TableAlignment(const std::vector<CurrencyRecord>& before,
                                const std::vector<CurrencyRecord>& after)
-    : before_(before.size()),
-      after_(after.size()),
-      equal_(before_ * after_),
-      forward_((before_ + 1) * (after_ + 1)),
-      backward_((before_ + 1) * (after_ + 1)),
-      copies_before_(before_),
-      only_copy_after_(before_, -1) {
+    : before_(before.size()), after_(after.size()) {
+    // Nobody else changed the table, as at almost every save. The only alignment of two equal
+    // readings that keeps all their records is the one that keeps each where it stands, so
+    // each record is followed to its own place, and no table needs to be built.
+    unchanged_ = std::equal(before.begin(), before.end(), after.begin(), after.end(), identical);
+    if (unchanged_) {
+        return;
+    }
+    equal_.resize(before_ * after_);
+    forward_.resize((before_ + 1) * (after_ + 1));
+    backward_.resize((before_ + 1) * (after_ + 1));
+    copies_before_.resize(before_);
+    only_copy_after_.assign(before_, -1);
     // Records compare as a save writes them, and each is written once for the comparisons.
     std::vector<std::string> written_before;
     std::vector<std::string> written_after;
@@ -87,6 +106,9 @@ long TableAlignment::certain_match(std::size_t i) const {
 Followed TableAlignment::follow(std::int32_t place) const {
     if (place < 1 || static_cast<std::size_t>(place) > before_) {
         return {};
+    }
+    if (unchanged_) {
+        return {Followed::How::same, place};
     }
     const auto p = static_cast<std::size_t>(place - 1);
     std::vector<std::size_t> targets;

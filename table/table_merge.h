@@ -53,6 +53,7 @@ class TableAlignment {
 
     std::size_t before_;
     std::size_t after_;
+    bool unchanged_ = false;  // the two readings hold the same records, and nothing is built
     std::vector<char> equal_;
     std::vector<int> forward_;           // longest alignment of the first i and first j records
     std::vector<int> backward_;          // of the records from i and from j on
