@@ -97,4 +97,22 @@ bool sync_to_disk() {
     return sync_enabled;
 }
 
+int InputFile::read_all(std::string& bytes, std::size_t limit) {
+    bytes.clear();
+    char buffer[65536];
+    for (;;) {
+        const auto count = read(buffer, sizeof buffer);
+        if (count < 0) {
+            return error_;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (bytes.size() + static_cast<std::size_t>(count) > limit) {
+            return file_too_large();
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+}
+
 }  // namespace quillet::platform

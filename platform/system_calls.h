@@ -43,4 +43,7 @@ RetryClock set_retry_clock(RetryClock clock);
 std::uint64_t retry_clock_now();
 void retry_clock_pause(std::uint32_t milliseconds);
 
+// The system's error code for a file larger than a caller will take.
+int file_too_large();
+
 }  // namespace quillet::platform

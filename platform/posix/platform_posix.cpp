@@ -265,22 +265,8 @@ std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
     return count;
 }
 
-int InputFile::read_all(std::string& bytes, std::size_t limit) {
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const auto count = read(buffer, sizeof buffer);
-        if (count < 0) {
-            return error_;
-        }
-        if (count == 0) {
-            return 0;
-        }
-        if (bytes.size() + static_cast<std::size_t>(count) > limit) {
-            return EFBIG;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+int file_too_large() {
+    return EFBIG;
 }
 
 bool InputFile::is_open() const {

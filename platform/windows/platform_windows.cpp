@@ -72,6 +72,17 @@ int attributes_of(HANDLE file, DWORD& attributes) {
 // A single ReadFile or WriteFile moves at most a DWORD's worth; stay well below it.
 constexpr std::size_t max_transfer = std::size_t{1} << 30;
 
+// One ReadFile: the bytes read (0 at the end), or -1 with the error's code in `error`.
+std::ptrdiff_t read_from(HANDLE file, char* buffer, std::size_t size, int& error) {
+    DWORD count = 0;
+    const auto wanted = static_cast<DWORD>(std::min(size, max_transfer));
+    if (!::ReadFile(file, buffer, wanted, &count, nullptr)) {
+        error = last_error();
+        return -1;
+    }
+    return static_cast<std::ptrdiff_t>(count);
+}
+
 // The user-settable attributes a replacement takes over. Read-only never gets here: such a
 // file is refused before anything is written.
 constexpr DWORD kept_attributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
@@ -350,31 +361,11 @@ int InputFile::open(const std::string& path) {
 }
 
 std::ptrdiff_t InputFile::read(char* buffer, std::size_t size) {
-    DWORD count = 0;
-    const auto wanted = static_cast<DWORD>(std::min(size, max_transfer));
-    if (!::ReadFile(handle_of(handle_), buffer, wanted, &count, nullptr)) {
-        error_ = last_error();
-        return -1;
-    }
-    return static_cast<std::ptrdiff_t>(count);
+    return read_from(handle_of(handle_), buffer, size, error_);
 }
 
-int InputFile::read_all(std::string& bytes, std::size_t limit) {
-    bytes.clear();
-    char buffer[65536];
-    for (;;) {
-        const auto count = read(buffer, sizeof buffer);
-        if (count < 0) {
-            return error_;
-        }
-        if (count == 0) {
-            return 0;
-        }
-        if (bytes.size() + static_cast<std::size_t>(count) > limit) {
-            return ERROR_FILE_TOO_LARGE;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
+int file_too_large() {
+    return ERROR_FILE_TOO_LARGE;
 }
 
 bool InputFile::is_open() const {
@@ -686,13 +677,7 @@ int FileUpdate::open(const std::string& path) {
 
 std::ptrdiff_t FileUpdate::read(char* buffer, std::size_t size) {
     // Held since it was opened, the file is read as it was then.
-    DWORD count = 0;
-    const auto wanted = static_cast<DWORD>(std::min(size, max_transfer));
-    if (!::ReadFile(handle_of(handle_), buffer, wanted, &count, nullptr)) {
-        error_ = last_error();
-        return -1;
-    }
-    return static_cast<std::ptrdiff_t>(count);
+    return read_from(handle_of(handle_), buffer, size, error_);
 }
 
 int FileUpdate::write_copy(std::string_view content) {
