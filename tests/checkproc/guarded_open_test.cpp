@@ -21,18 +21,21 @@ using test::read_file;
 using test::regex_quoted;
 using test::TempDir;
 
-// What the dialog says of a missing file, of a missing directory on the way, and the code of
-// a file someone else holds. Windows words these differently in each language and in Wine, so
-// there the texts are the system's own; IoErrorTextTest checks their form.
+// What the dialog says of a missing file, of a missing directory on the way, of a file someone
+// else holds, and of a refusal to make a file, with the refusal's code. Windows words these
+// differently in each language and in Wine, so there the texts are the system's own;
+// IoErrorTextTest checks their form.
 const std::string missing_file_text = test::missing_file_message();
 #ifdef _WIN32
 const std::string missing_directory_text = io_error_text(ERROR_PATH_NOT_FOUND);
-constexpr int held_by_another_code = ERROR_SHARING_VIOLATION;
+const std::string held_by_another_text = io_error_text(ERROR_SHARING_VIOLATION);
 constexpr int denied_code = ERROR_ACCESS_DENIED;
+const std::string denied_text = io_error_text(denied_code);
 #else
 const std::string missing_directory_text = missing_file_text;
-constexpr int held_by_another_code = EWOULDBLOCK;
+const std::string held_by_another_text = "Error 11: Resource temporarily unavailable";
 constexpr int denied_code = EACCES;
+const std::string denied_text = "Error 13: Permission denied";
 #endif
 
 TEST(IoErrorTextTest, Layout) {
@@ -127,7 +130,7 @@ TEST(GuardedRewriteTest, AFileLockedByAReaderIsNotWritten) {
     TextWriter file;
     EXPECT_FALSE(guarded_rewrite(file, table, false));
     ASSERT_EQ(dialog.messages.size(), 1u);
-    EXPECT_EQ(dialog.messages[0].message, io_error_text(held_by_another_code));
+    EXPECT_EQ(dialog.messages[0].message, held_by_another_text);
     EXPECT_EQ(dialog.messages[0].detail, table);
     EXPECT_EQ(read_file(table), "old\r\n");
 }
@@ -146,7 +149,7 @@ TEST(GuardedRewriteTest, ADirectoryThatTakesNoNewFileIsNamedNotTheTable) {
     EXPECT_FALSE(opened);
     ASSERT_EQ(dialog.messages.size(), 1u);
     EXPECT_EQ(dialog.messages[0].caption, "  Check while file write procedure");
-    EXPECT_EQ(dialog.messages[0].message, io_error_text(denied_code));
+    EXPECT_EQ(dialog.messages[0].message, denied_text);
     EXPECT_EQ(dialog.messages[0].detail, std::filesystem::canonical(dir.path()).string());
     EXPECT_EQ(read_file(table), "old\r\n");
 }

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "converter/fake_window.h"
 #include "converter/form1.h"
-#include "converter/number_format.h"
 #include "table/currency_table.h"
 #include "table/table_file_fixture.h"
 #include "test_support.h"
@@ -21,6 +21,17 @@ namespace {
 
 using test::record;
 using test::table_of;
+
+// An entry of the list as the user sees it, worked out here on its own: a blank, the left name
+// in a column of eight, the arrow, the right name, blanks up to the 28th character, and no more
+// than 250 characters in all.
+std::string list_entry(const std::string& left, const std::string& right) {
+    std::string entry = " " + left;
+    entry.resize(std::max<std::size_t>(entry.size(), 9), ' ');
+    entry += " <--> " + right;
+    entry.resize(std::max<std::size_t>(entry.size(), 28), ' ');
+    return entry.substr(0, 250);
+}
 
 class FillCurrencyListTest : public test::TableFileTest {
   protected:
@@ -36,7 +47,7 @@ class FillCurrencyListTest : public test::TableFileTest {
         Expected expected;
         for (std::int32_t i = 1; i <= record_count; ++i) {
             read_currency_record(i);
-            expected.entries.push_back(currency_list_line(left_currency_text, right_currency_text));
+            expected.entries.push_back(list_entry(left_currency_text, right_currency_text));
         }
         expected.last_left = left_currency_text;
         expected.last_right = right_currency_text;
@@ -99,7 +110,7 @@ TEST_F(FillCurrencyListTest, EveryFillReadsTheFileAgain) {
     fill_currency_list(form);
     use_table(record("DEM", "EUR", "0.5") + table_of(3).substr(table_of(1).size()));
     fill_currency_list(form);
-    EXPECT_EQ(window.list.front(), currency_list_line("DEM", "EUR"));
+    EXPECT_EQ(window.list.front(), " DEM      <--> EUR          ");
     EXPECT_EQ(window.list.size(), 3u);
 }
 

@@ -86,7 +86,8 @@ inline constexpr AltXCase alt_x_cases[] = {
 };
 
 // After 3 was typed as the left amount, a number too large is pasted into a field: the user
-// is warned, and the amounts and the factor keep their values and their texts.
+// is warned, and the amounts and the factor keep their values and their texts: the left amount
+// shows "    3.000", the right amount and the factor what the case says.
 enum class TooLarge { number_typed, result };
 
 struct TooLargeCase {
@@ -95,19 +96,23 @@ struct TooLargeCase {
     Control field;
     const char* pasted;
     TooLarge warning;
+    const char* right_shown;
+    const char* factor_shown;
 };
 
 inline constexpr TooLargeCase too_large_cases[] = {
     {"typed amount beyond a double", "2", Control::E_left_currency_value, "1e999",
-     TooLarge::number_typed},
-    {"product beyond a double", "10", Control::E_left_currency_value, "1e308", TooLarge::result},
+     TooLarge::number_typed, "    6.000", "2.00000"},
+    {"product beyond a double", "10", Control::E_left_currency_value, "1e308", TooLarge::result,
+     "    30.000", "10.0000"},
     {"quotient beyond a double", "0.001", Control::E_right_currency_value, "1e306",
-     TooLarge::result},
+     TooLarge::result, "    0.003", "0.00100"},
     {"typed right amount beyond a double", "2", Control::E_right_currency_value, "-1e999",
-     TooLarge::number_typed},
-    {"factor beyond a double", "2", Control::E_conversie_factor, "-1e999", TooLarge::number_typed},
+     TooLarge::number_typed, "    6.000", "2.00000"},
+    {"factor beyond a double", "2", Control::E_conversie_factor, "-1e999", TooLarge::number_typed,
+     "    6.000", "2.00000"},
     {"new factor times the amount beyond a double", "2", Control::E_conversie_factor, "1e308",
-     TooLarge::result},
+     TooLarge::result, "    6.000", "2.00000"},
 };
 
 }  // namespace quillet::test

@@ -20,11 +20,9 @@
 #include "converter/event_cases.h"
 #include "converter/fake_window.h"
 #include "converter/form1.h"
-#include "converter/number_format.h"
 #include "converter/saving.h"
 #include "session.h"
 #include "table/currency_table.h"
-#include "table/factor_text.h"
 #include "test_support.h"
 
 namespace quillet {
@@ -126,8 +124,8 @@ TEST(HandlersTest, PickingAPairSavesAndSwitches) {
     converter.window.pick(1);
 
     EXPECT_EQ(current_record, 2);
-    EXPECT_EQ(converter.table(),
-              record("EUR", "Dollar", factor_text(1.25)) + record("GBP", "JPY", factor_text(3)));
+    EXPECT_EQ(converter.table(), record("EUR", "Dollar", " 1.25000000000000E+0000") +
+                                     record("GBP", "JPY", " 3.00000000000000E+0000"));
     EXPECT_EQ(converter.shown(left_name), "GBP");
     EXPECT_EQ(converter.shown(factor_field), "3.00000");
     // The left amount stays and is converted with the new factor.
@@ -145,8 +143,8 @@ TEST(HandlersTest, ListTextEditKeepsThePair) {
     EXPECT_EQ(conversie_factor, 4.0);
     EXPECT_EQ(converter.window.list.size(), 2u);
     // The edit was saved like any other change of the list.
-    EXPECT_EQ(converter.table(),
-              record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
+    EXPECT_EQ(converter.table(), record("EUR", "USD", " 2.00000000000000E+0000") +
+                                     record("GBP", "JPY", " 4.00000000000000E+0000"));
 }
 
 TEST(HandlersTest, LeavingANameFieldSavesAndRefills) {
@@ -155,9 +153,9 @@ TEST(HandlersTest, LeavingANameFieldSavesAndRefills) {
     converter.window.type(left_name, "Pound");
     converter.window.move_focus(right_name);
 
-    EXPECT_EQ(converter.table(), record("EUR", "USD", factor_text(2)) +
-                                     record("Pound", "JPY", factor_text(3)) +
-                                     record("CHF", "SEK", factor_text(5)));
+    EXPECT_EQ(converter.table(), record("EUR", "USD", " 2.00000000000000E+0000") +
+                                     record("Pound", "JPY", " 3.00000000000000E+0000") +
+                                     record("CHF", "SEK", " 5.00000000000000E+0000"));
     EXPECT_EQ(converter.window.list[1], " Pound    <--> JPY          ");
     EXPECT_EQ(converter.window.list_shown, "Click to choose currencies");
     EXPECT_EQ(current_record, 2);
@@ -208,8 +206,8 @@ TEST(HandlersTest, ClosingSavesOnce) {
     EXPECT_TRUE(converter.window.close());
     EXPECT_TRUE(converter.form->ending());
     EXPECT_EQ(converter.window.quits, 1);
-    EXPECT_EQ(converter.table(),
-              record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+    EXPECT_EQ(converter.table(), record("Euro", "USD", " 2.00000000000000E+0000") +
+                                     record("GBP", "JPY", " 3.00000000000000E+0000"));
 
     // Ending the event loop closes the window once more; that must not write the table again,
     // nor does the focus leaving the name field as the window goes.
@@ -242,8 +240,8 @@ TEST(HandlersTest, NumbersTooLargeAreRefused) {
         EXPECT_EQ(right_currency_value, right);
         EXPECT_EQ(conversie_factor, factor_before);
         EXPECT_EQ(converter.shown(left_amount), "    3.000");
-        EXPECT_EQ(converter.shown(right_amount), amount_text(right));
-        EXPECT_EQ(converter.shown(factor_field), factor_display_text(factor_before));
+        EXPECT_EQ(converter.shown(right_amount), c.right_shown);
+        EXPECT_EQ(converter.shown(factor_field), c.factor_shown);
     }
 }
 
@@ -294,7 +292,7 @@ TEST(HandlersTest, PairWhoseProductOverflowsShowsNoRightAmount) {
     EXPECT_EQ(converter.shown(left_name), "BIG");
     EXPECT_EQ(converter.shown(factor_field), "150.250");
     EXPECT_EQ(left_currency_value, left);
-    EXPECT_EQ(converter.shown(left_amount), amount_text(left));
+    EXPECT_EQ(converter.shown(left_amount), " 1.0E+0307");
     EXPECT_EQ(converter.shown(right_amount), " error");
 
     // Every later redisplay says the same, until a conversion can be made again.
@@ -308,9 +306,9 @@ TEST(HandlersTest, PairWhoseProductOverflowsShowsNoRightAmount) {
     EXPECT_EQ(converter.shown(factor_field), "150.250");
     EXPECT_EQ(converter.window.warnings.size(), 3u);
     converter.window.paste(factor_field, "0.5");
-    EXPECT_EQ(converter.shown(right_amount), amount_text(left * 0.5));
+    EXPECT_EQ(converter.shown(right_amount), " 5.0E+0306");
     converter.window.paste(factor_field, "150.25");
-    EXPECT_EQ(converter.shown(right_amount), amount_text(left * 0.5));
+    EXPECT_EQ(converter.shown(right_amount), " 5.0E+0306");
     converter.window.type(left_amount, "2");
     EXPECT_EQ(converter.shown(right_amount), "    1.000");
 }
@@ -343,7 +341,8 @@ TEST(HandlersTest, RefillAndPairComeFromTheSavesOneReading) {
     // last pair shows: the list and the pair on show both come from the save's reading, so
     // nothing is read in between, and the window shows the pair it saved.
     const std::string broken = record("EUR", "USD", "1e999") +
-                               record("Pound", "JPY", factor_text(7)) + record("CHF", "SEK", "5");
+                               record("Pound", "JPY", " 7.00000000000000E+0000") +
+                               record("CHF", "SEK", "5");
     converter.window.on_program_write = [&](Control) {
         if (left_currency_text == "CHF" && converter.table() != broken) {
             converter.write_table(broken);
@@ -456,10 +455,10 @@ TEST(HandlersTest, AnotherProgramsEditIsKeptWhenNothingWasTyped) {
 }
 
 TEST(HandlersTest, PairMovedByAnotherProgramIsSavedWhereItIsNow) {
-    const std::string a_b = record("A", "B", factor_text(1));
-    const std::string dem = record("DEM", "EUR", factor_text(0.5));
-    const std::string eur_chf = record("EUR", "CHF", factor_text(2));
-    const std::string inserted = record("NEW", "ONE", factor_text(4));
+    const std::string a_b = record("A", "B", " 1.00000000000000E+0000");
+    const std::string dem = record("DEM", "EUR", " 5.00000000000000E-0001");
+    const std::string eur_chf = record("EUR", "CHF", " 2.00000000000000E+0000");
+    const std::string inserted = record("NEW", "ONE", " 4.00000000000000E+0000");
     struct Case {
         const char* name;
         std::string now;  // what another program left, with DEM/EUR (pair 2 on show) moved
@@ -485,7 +484,7 @@ TEST(HandlersTest, PairMovedByAnotherProgramIsSavedWhereItIsNow) {
             std::string expected = c.now;
             if (edited) {
                 const auto at = expected.find(dem);
-                expected.replace(at, dem.size(), record("DEM", "EUR", factor_text(0.75)));
+                expected.replace(at, dem.size(), record("DEM", "EUR", " 7.50000000000000E-0001"));
             }
             EXPECT_EQ(converter.table(), expected);
             // The window follows the pair to its new place.
@@ -500,8 +499,8 @@ TEST(HandlersTest, PairMovedByAnotherProgramIsSavedWhereItIsNow) {
 }
 
 TEST(HandlersTest, PairRemovedByAnotherProgramWhileNothingWasTyped) {
-    const std::string a_b = record("A", "B", factor_text(1));
-    const std::string dem = record("DEM", "EUR", factor_text(0.5));
+    const std::string a_b = record("A", "B", " 1.00000000000000E+0000");
+    const std::string dem = record("DEM", "EUR", " 5.00000000000000E-0001");
     for (const int picked : {0, 1}) {
         SCOPED_TRACE(picked);
         Converter converter(a_b + dem);
@@ -516,8 +515,8 @@ TEST(HandlersTest, PairRemovedByAnotherProgramWhileNothingWasTyped) {
         // What is typed now goes over that pair.
         converter.window.type(factor_field, "3");
         converter.window.press(key_x, {.alt = true});
-        EXPECT_EQ(converter.table(), picked == 0 ? record("DEM", "EUR", factor_text(3))
-                                                 : record("A", "B", factor_text(3)));
+        EXPECT_EQ(converter.table(), picked == 0 ? record("DEM", "EUR", " 3.00000000000000E+0000")
+                                                 : record("A", "B", " 3.00000000000000E+0000"));
     }
 }
 
@@ -533,8 +532,8 @@ TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
             second.window.press(key_x, {.alt = true});
         });
         first.window.press(key_x, {.alt = true});
-        EXPECT_EQ(first.table(),
-                  record("EUR", "USD", factor_text(2.5)) + record("GBP", "JPY", factor_text(3)));
+        EXPECT_EQ(first.table(), record("EUR", "USD", " 2.50000000000000E+0000") +
+                                     record("GBP", "JPY", " 3.00000000000000E+0000"));
     }
     {
         // Each edits a pair of its own; the one that saves last keeps the other's edit.
@@ -548,8 +547,8 @@ TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
         first.window.type(right_name, "Dollar");
         first.window.close();
         second.run([&] { second.window.close(); });
-        EXPECT_EQ(first.table(),
-                  record("EUR", "Dollar", factor_text(2)) + record("Pound", "JPY", factor_text(3)));
+        EXPECT_EQ(first.table(), record("EUR", "Dollar", " 2.00000000000000E+0000") +
+                                     record("Pound", "JPY", " 3.00000000000000E+0000"));
         // The first window's list did not show the new name, the second's did.
         EXPECT_EQ(first.window.list[1], " GBP      <--> JPY          ");
         EXPECT_EQ(second.window.list[1], " Pound    <--> JPY          ");
@@ -560,8 +559,8 @@ TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
 // the pair, the values not saved and the file; the program ends with code 3, the file as the
 // other program left it.
 TEST(HandlersDeathTest, ChangedPairIsNotOverwritten) {
-    const std::string eur_usd = record("EUR", "USD", factor_text(2));
-    const std::string gbp_jpy = record("GBP", "JPY", factor_text(3));
+    const std::string eur_usd = record("EUR", "USD", " 2.00000000000000E+0000");
+    const std::string gbp_jpy = record("GBP", "JPY", " 3.00000000000000E+0000");
     struct Case {
         const char* name;
         std::string now;
@@ -569,7 +568,7 @@ TEST(HandlersDeathTest, ChangedPairIsNotOverwritten) {
         std::string message;
     };
     const Case cases[] = {
-        {"factor changed", record("EUR", "USD", factor_text(2.5)) + gbp_jpy, nullptr,
+        {"factor changed", record("EUR", "USD", " 2.50000000000000E+0000") + gbp_jpy, nullptr,
          "Pair 1 \\(EUR <--> USD, factor 2\\) has changed in the file since it was shown: "
          "EUR <--> USD, factor 4 was not saved"},
         {"pair removed", gbp_jpy, "Euro",
@@ -622,7 +621,8 @@ TEST(HandlersDeathTest, SecondWindowsEditOfTheSamePairIsNotOverwritten) {
         "^  Check while file write procedure\nPair 1 \\(EUR <--> USD, factor 2\\) has changed in "
         "the file since it was shown: EUR <--> USD, factor 4 was not saved\n$");
     EXPECT_EQ(first.table(), saved);
-    EXPECT_EQ(saved, record("EUR", "USD", factor_text(2.5)) + record("GBP", "JPY", factor_text(3)));
+    EXPECT_EQ(saved, record("EUR", "USD", " 2.50000000000000E+0000") +
+                         record("GBP", "JPY", " 3.00000000000000E+0000"));
 }
 
 // What the front-ends deliver to the window while one of the program's boxes is up: the box's
@@ -657,7 +657,8 @@ TEST(HandlersTest, NoHandlerRunsInsideABox) {
     const std::string saved = converter.table();
     // The report of a table another program broke.
     converter.window.move_focus(left_amount);
-    converter.write_table(record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", "1e999"));
+    converter.write_table(record("Euro", "USD", " 2.00000000000000E+0000") +
+                          record("GBP", "JPY", "1e999"));
     converter.while_error_report = inside;
     converter.window.pick(1);
     ASSERT_EQ(boxes, 2);
@@ -669,9 +670,9 @@ TEST(HandlersTest, NoHandlerRunsInsideABox) {
     converter.window.type(factor_field, "4");
     EXPECT_TRUE(converter.window.close());
     EXPECT_EQ(converter.window.quits, 1);
-    EXPECT_EQ(converter.table(), record("Euro", "USD", factor_text(4)) +
-                                     record("GBP", "JPY", factor_text(3)) +
-                                     record("CHF", "SEK", factor_text(5)));
+    EXPECT_EQ(converter.table(), record("Euro", "USD", " 4.00000000000000E+0000") +
+                                     record("GBP", "JPY", " 3.00000000000000E+0000") +
+                                     record("CHF", "SEK", " 5.00000000000000E+0000"));
 }
 
 TEST(HandlersDeathTest, NothingIsSavedOnTheWayToExitCode3) {
@@ -708,14 +709,14 @@ namespace {
 
 // ---------------------------------------------------------------- the table as it is now
 
-const std::string aaa_bbb = record("AAA", "BBB", factor_text(2));
-const std::string ccc_ddd = record("CCC", "DDD", factor_text(3));
+const std::string aaa_bbb = record("AAA", "BBB", " 2.00000000000000E+0000");
+const std::string ccc_ddd = record("CCC", "DDD", " 3.00000000000000E+0000");
 
 TEST(HandlersTest, ListShowsTheTableAsItIsBeforeAPick) {
     Converter converter(aaa_bbb + ccc_ddd);
     converter.window.type(left_amount, "10");
     // Another program inserts a pair at the top; the list opens.
-    converter.write_table(record("XXX", "YYY", factor_text(5)) + aaa_bbb + ccc_ddd);
+    converter.write_table(record("XXX", "YYY", " 5.00000000000000E+0000") + aaa_bbb + ccc_ddd);
     converter.window.open_list();
     EXPECT_EQ(converter.window.list, (std::vector<std::string>{" XXX      <--> YYY          ",
                                                                " AAA      <--> BBB          ",
@@ -741,7 +742,7 @@ TEST(HandlersTest, PickOfAPairGoneSinceTheListWasFilledShowsNoOtherPair) {
     // The pair on show goes on being edited and saved.
     converter.window.type(factor_field, "4");
     converter.window.press(key_x, {.alt = true});
-    EXPECT_EQ(converter.table(), record("AAA", "BBB", factor_text(4)));
+    EXPECT_EQ(converter.table(), record("AAA", "BBB", " 4.00000000000000E+0000"));
     EXPECT_TRUE(converter.check_dialog.messages.empty());
 }
 
@@ -763,13 +764,13 @@ TEST(HandlersTest, PairEditedHereStaysAsTypedWhenTheTableChanges) {
     Converter converter(aaa_bbb + ccc_ddd);
     converter.window.type(factor_field, "7");
     // Another program adds a pair before it: the edit follows the pair.
-    const std::string added = record("XXX", "YYY", factor_text(5));
+    const std::string added = record("XXX", "YYY", " 5.00000000000000E+0000");
     converter.write_table(added + aaa_bbb + ccc_ddd);
     converter.window.file_changed();
     EXPECT_EQ(converter.shown(factor_field), "7");
     EXPECT_EQ(current_record, 2);
     converter.window.press(key_x, {.alt = true});
-    EXPECT_EQ(converter.table(), added + record("AAA", "BBB", factor_text(7)) + ccc_ddd);
+    EXPECT_EQ(converter.table(), added + record("AAA", "BBB", " 7.00000000000000E+0000") + ccc_ddd);
 }
 
 TEST(HandlersDeathTest, PairEditedInBothStaysAsTypedUntilTheSaveRefusesIt) {
@@ -799,13 +800,13 @@ TEST(HandlersTest, EndFromOutsideSavesAsClosingDoes) {
     converter.window.end();
     EXPECT_TRUE(converter.form->ending());
     EXPECT_EQ(converter.window.quits, 1);
-    EXPECT_EQ(converter.table(), record("AAA", "BBB", factor_text(7)) + ccc_ddd);
+    EXPECT_EQ(converter.table(), record("AAA", "BBB", " 7.00000000000000E+0000") + ccc_ddd);
 
     // Without a window to show a box in (the display is gone): saved all the same.
     Converter without_display(aaa_bbb);
     without_display.window.type(factor_field, "9");
     EXPECT_TRUE(save_before_ending());
-    EXPECT_EQ(without_display.table(), record("AAA", "BBB", factor_text(9)));
+    EXPECT_EQ(without_display.table(), record("AAA", "BBB", " 9.00000000000000E+0000"));
 }
 
 TEST(HandlersDeathTest, EndFromOutsideThatCannotSaveEndsWithCode3) {
@@ -885,8 +886,8 @@ TEST(HandlersTest, ChangesThatArriveWithoutTheFocusAreTheUsers) {
     EXPECT_EQ(converter.shown(left_amount), "    0.000");
     EXPECT_EQ(converter.window.focus, left_amount);
     converter.window.press(key_x, {.alt = true});
-    EXPECT_EQ(converter.table(),
-              record("EUR", "USD", factor_text(92)) + record("GBP", "JPY", factor_text(3)));
+    EXPECT_EQ(converter.table(), record("EUR", "USD", " 9.20000000000000E+0001") +
+                                     record("GBP", "JPY", " 3.00000000000000E+0000"));
 }
 
 }  // namespace
@@ -906,7 +907,7 @@ TEST(HandlersTest, TableHalfWrittenByAnotherProgramIsLeftForTheNextLook) {
         EXPECT_TRUE(converter.error_reports.empty());
         EXPECT_EQ(converter.shown(left_name), "CCC");
     }
-    converter.write_table(aaa_bbb + record("CCC", "DDD", factor_text(3.5)));
+    converter.write_table(aaa_bbb + record("CCC", "DDD", " 3.50000000000000E+0000"));
     converter.window.file_changed();
     EXPECT_EQ(converter.window.list.size(), 2u);
     EXPECT_EQ(converter.shown(left_name), "CCC");
@@ -923,8 +924,8 @@ namespace {
 
 // ---------------------------------------------------------------- the pair commands
 
-const std::string eee_fff = record("EEE", "FFF", factor_text(5));
-const std::string placeholder_saved = record(" ??", " ??", factor_text(0));
+const std::string eee_fff = record("EEE", "FFF", " 5.00000000000000E+0000");
+const std::string placeholder_saved = record(" ??", " ??", " 0.00000000000000E+0000");
 constexpr ShiftState ctrl{.ctrl = true};
 constexpr ShiftState ctrl_shift{.shift = true, .ctrl = true};
 constexpr std::uint16_t key_n = 78;
@@ -945,8 +946,8 @@ TEST(PairCommandsTest, NewPairComesAfterThePairOnShowWithTheEditSavedWithIt) {
     converter.window.type(factor_field, "7");
     converter.window.type(left_amount, "2");
     EXPECT_TRUE(converter.window.press(key_n, ctrl));
-    EXPECT_EQ(converter.table(),
-              aaa_bbb + record("CCC", "DDD", factor_text(7)) + placeholder_saved + eee_fff);
+    EXPECT_EQ(converter.table(), aaa_bbb + record("CCC", "DDD", " 7.00000000000000E+0000") +
+                                     placeholder_saved + eee_fff);
     EXPECT_EQ(record_count, 4);
     EXPECT_EQ(current_record, 3);
     EXPECT_EQ(converter.shown(left_name), " ??");
@@ -960,8 +961,8 @@ TEST(PairCommandsTest, NewPairComesAfterThePairOnShowWithTheEditSavedWithIt) {
     EXPECT_EQ(converter.window.selected, left_name);
     converter.window.type(left_name, "CHF");
     converter.window.move_focus(right_name);
-    EXPECT_EQ(converter.table(), aaa_bbb + record("CCC", "DDD", factor_text(7)) +
-                                     record("CHF", " ??", factor_text(0)) + eee_fff);
+    EXPECT_EQ(converter.table(), aaa_bbb + record("CCC", "DDD", " 7.00000000000000E+0000") +
+                                     record("CHF", " ??", " 0.00000000000000E+0000") + eee_fff);
 }
 
 TEST(PairCommandsTest, RemovePairAsksFirstAndShowsThePairAfterIt) {
@@ -1073,16 +1074,18 @@ TEST(PairCommandsTest, OtherProgramsEditsOfOtherPairsStay) {
     Converter converter(aaa_bbb + ccc_ddd + eee_fff);
     converter.window.pick(1);
     // Another program changes the last pair and adds one in front.
-    const std::string xxx = record("XXX", "YYY", factor_text(9));
-    converter.write_table(xxx + aaa_bbb + ccc_ddd + record("EEE", "FFF", factor_text(6)));
+    const std::string xxx = record("XXX", "YYY", " 9.00000000000000E+0000");
+    converter.write_table(xxx + aaa_bbb + ccc_ddd +
+                          record("EEE", "FFF", " 6.00000000000000E+0000"));
     converter.window.press(key_up, ctrl_shift);
-    EXPECT_EQ(converter.table(), xxx + ccc_ddd + aaa_bbb + record("EEE", "FFF", factor_text(6)));
+    EXPECT_EQ(converter.table(),
+              xxx + ccc_ddd + aaa_bbb + record("EEE", "FFF", " 6.00000000000000E+0000"));
     EXPECT_EQ(current_record, 2);
     EXPECT_EQ(converter.window.list.size(), 4u);
 }
 
 TEST(PairCommandsDeathTest, ACommandOnAPairChangedElsewhereWritesNothing) {
-    const std::string theirs = aaa_bbb + record("CCC", "DDD", factor_text(3.5)) + eee_fff;
+    const std::string theirs = aaa_bbb + record("CCC", "DDD", " 3.50000000000000E+0000") + eee_fff;
     struct Case {
         const char* name;
         std::uint16_t key;
@@ -1094,7 +1097,7 @@ TEST(PairCommandsDeathTest, ACommandOnAPairChangedElsewhereWritesNothing) {
          "Pair 2 \\(CCC <--> DDD, factor 3\\) has changed in the file since it was shown: it "
          "was not removed"},
         {"move up, the pair before it changed", key_up,
-         record("AAA", "BBB", factor_text(2.5)) + ccc_ddd + eee_fff,
+         record("AAA", "BBB", " 2.50000000000000E+0000") + ccc_ddd + eee_fff,
          "Pair 1 \\(AAA <--> BBB, factor 2\\) has changed in the file since it was shown: pair 2 "
          "was not moved"},
         {"new pair after one removed", key_n, aaa_bbb + eee_fff,

@@ -21,12 +21,10 @@
 #include "converter/display.h"
 #include "converter/event_cases.h"
 #include "converter/form1_definition.h"
-#include "converter/number_format.h"
 #include "qt/toolkit.h"
 #include "qt/window_fixture.h"
 #include "table/currency_table.h"
 #include "table/current_record.h"
-#include "table/factor_text.h"
 
 using namespace quillet;
 using quillet::test::record;
@@ -211,8 +209,8 @@ void Form1EventsTest::pickingAPairSavesAndSwitches() {
     QTest::keyClick(w.list(), Qt::Key_Down);
 
     QCOMPARE(current_record, 2);
-    QCOMPARE(w.table(),
-             record("EUR", "Dollar", factor_text(1.25)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(), record("EUR", "Dollar", " 1.25000000000000E+0000") +
+                            record("GBP", "JPY", " 3.00000000000000E+0000"));
     QCOMPARE(w.field("E_left_currency_text")->text(), QString("GBP"));
     QCOMPARE(w.field("E_conversie_factor")->text(), QString("3.00000"));
     // The left amount stays and is converted with the new factor.
@@ -236,8 +234,8 @@ void Form1EventsTest::listTextEditKeepsThePair() {
     QCOMPARE(conversie_factor, 4.0);
     QCOMPARE(w.list()->count(), 2);
     // The edit was saved like any other change of the list.
-    QCOMPARE(w.table(),
-             record("EUR", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(4)));
+    QCOMPARE(w.table(), record("EUR", "USD", " 2.00000000000000E+0000") +
+                            record("GBP", "JPY", " 4.00000000000000E+0000"));
 }
 
 void Form1EventsTest::leavingANameFieldSavesAndRefills() {
@@ -256,9 +254,9 @@ void Form1EventsTest::leavingANameFieldSavesAndRefills() {
     QCOMPARE(w.saves() - saves, 1);
     QCOMPARE(refills.count(), 1);
 
-    QCOMPARE(w.table(), record("EUR", "USD", factor_text(2)) +
-                            record("Pound", "JPY", factor_text(3)) +
-                            record("CHF", "SEK", factor_text(5)));
+    QCOMPARE(w.table(), record("EUR", "USD", " 2.00000000000000E+0000") +
+                            record("Pound", "JPY", " 3.00000000000000E+0000") +
+                            record("CHF", "SEK", " 5.00000000000000E+0000"));
     QCOMPARE(w.list()->itemText(1), QString(" Pound    <--> JPY          "));
     QCOMPARE(w.list()->currentText(), QString("Click to choose currencies"));
     QCOMPARE(current_record, 2);
@@ -314,8 +312,8 @@ void Form1EventsTest::closingSavesOnce() {
     type_over(w.field("E_left_currency_text"), "Euro");
     QVERIFY(w.window.close());
     QVERIFY(w.form->ending());
-    QCOMPARE(w.table(),
-             record("Euro", "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(), record("Euro", "USD", " 2.00000000000000E+0000") +
+                            record("GBP", "JPY", " 3.00000000000000E+0000"));
 
     // Quitting asks the window to close once more; that must not write the table again.
     w.write_table("marker");
@@ -327,8 +325,11 @@ void Form1EventsTest::numbersTooLargeAreRefused_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("right_shown");
+    QTest::addColumn<QString>("factor_shown");
     for (const test::TooLargeCase& c : test::too_large_cases) {
-        QTest::newRow(c.name) << c.factor << test::qt_text(name_of(c.field)) << c.pasted;
+        QTest::newRow(c.name) << c.factor << test::qt_text(name_of(c.field)) << c.pasted
+                              << c.right_shown << c.factor_shown;
     }
 }
 
@@ -336,6 +337,8 @@ void Form1EventsTest::numbersTooLargeAreRefused() {
     QFETCH(QString, factor);
     QFETCH(QString, field);
     QFETCH(QString, pasted);
+    QFETCH(QString, right_shown);
+    QFETCH(QString, factor_shown);
     Window w(pair_with_factor(factor.toStdString()));
     QVERIFY(w.show());
     type_over(w.field("E_left_currency_value"), "3");
@@ -349,9 +352,8 @@ void Form1EventsTest::numbersTooLargeAreRefused() {
     QCOMPARE(right_currency_value, right);
     QCOMPARE(conversie_factor, factor_before);
     QCOMPARE(w.field("E_left_currency_value")->text(), QString("    3.000"));
-    QCOMPARE(w.field("E_right_currency_value")->text(), QString::fromStdString(amount_text(right)));
-    QCOMPARE(w.field("E_conversie_factor")->text(),
-             QString::fromStdString(factor_display_text(factor_before)));
+    QCOMPARE(w.field("E_right_currency_value")->text(), right_shown);
+    QCOMPARE(w.field("E_conversie_factor")->text(), factor_shown);
 }
 
 void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
@@ -368,8 +370,8 @@ void Form1EventsTest::pastedLineBreaksKeepTheFileWellFormed() {
     QCOMPARE(first_name.substr(0, 3), std::string("New"));
     load_currency_table();
     QCOMPARE(record_count, 2);
-    QCOMPARE(w.table(),
-             record(first_name, "USD", factor_text(2)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(), record(first_name, "USD", " 2.00000000000000E+0000") +
+                            record("GBP", "JPY", " 3.00000000000000E+0000"));
 }
 
 void Form1EventsTest::typingAtStartReplacesTheAmount() {
@@ -461,7 +463,7 @@ void Form1EventsTest::nameFieldsTakeOnlyWhatTheTableCanHold() {
     QTRY_COMPARE(QApplication::focusWidget(), w.field("E_right_currency_text"));
     // Nothing changed (all of it refused), nothing is written.
     QCOMPARE(w.table(), kept == "GBP" ? record("GBP", "JPY", "3")
-                                      : record(to_bytes(kept), "JPY", factor_text(3)));
+                                      : record(to_bytes(kept), "JPY", " 3.00000000000000E+0000"));
 }
 
 void Form1EventsTest::listShowsTheTableAsItIsBeforeItStepsOrOpens() {
@@ -497,8 +499,8 @@ void Form1EventsTest::altXWithTheListOpen() {
     QTRY_VERIFY(w.list()->view()->isVisible());
     QTest::keyClick(w.list()->view(), Qt::Key_X, Qt::AltModifier);
     QVERIFY(w.form->ending());
-    QCOMPARE(w.table(),
-             record("EUR", "USD", factor_text(7)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(), record("EUR", "USD", " 7.00000000000000E+0000") +
+                            record("GBP", "JPY", " 3.00000000000000E+0000"));
 }
 
 void Form1EventsTest::undoGivesBackTheFactorShown() {
@@ -533,8 +535,8 @@ void Form1EventsTest::dropsWithoutTheFocusAreTheUsers() {
     QCOMPARE(w.field("E_left_currency_value")->text(), QString("    0.000"));
     QCOMPARE(QApplication::focusWidget(), left);
     key_to_window(Qt::Key_X, Qt::AltModifier);
-    QCOMPARE(w.table(),
-             record("EUR", "USD", factor_text(92)) + record("GBP", "JPY", factor_text(3)));
+    QCOMPARE(w.table(), record("EUR", "USD", " 9.20000000000000E+0001") +
+                            record("GBP", "JPY", " 3.00000000000000E+0000"));
 }
 
 namespace {
@@ -584,8 +586,8 @@ void Form1EventsTest::menuFromItsKeysAndARightClick() {
     QCOMPARE(menu.entries, QStringList({"New pair Ctrl+N", "Remove pair Ctrl+Shift+Del",
                                         "Move pair up Ctrl+Shift+Up (disabled)",
                                         "Move pair down Ctrl+Shift+Down", "--", "User guide F1"}));
-    QCOMPARE(w.table(),
-             record("CCC", "DDD", factor_text(3)) + record("AAA", "BBB", factor_text(2)));
+    QCOMPARE(w.table(), record("CCC", "DDD", " 3.00000000000000E+0000") +
+                            record("AAA", "BBB", " 2.00000000000000E+0000"));
     // Shift+F10 in a field, and a right click on the list or on the window's background.
     menu.choice.clear();
     QVERIFY(focus(w.field("E_left_currency_value")));
@@ -616,18 +618,18 @@ void Form1EventsTest::shortcutsWorkFromAnyField() {
     QWidget* from = test::control<QWidget>(w.window, field.toStdString());
     QVERIFY(focus(from));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) +
-                            record(" ??", " ??", factor_text(0)) +
-                            record("CCC", "DDD", factor_text(3)));
+    QCOMPARE(w.table(), record("AAA", "BBB", " 2.00000000000000E+0000") +
+                            record(" ??", " ??", " 0.00000000000000E+0000") +
+                            record("CCC", "DDD", " 3.00000000000000E+0000"));
     QCOMPARE(w.list()->count(), 3);
     QCOMPARE(w.list()->currentIndex(), 1);
     QLineEdit* left_name = w.field("E_left_currency_text");
     QTRY_COMPARE(QApplication::focusWidget(), left_name);
     QCOMPARE(left_name->selectedText(), QString(" ??"));
     QTest::keyClick(left_name, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(w.table(), record("AAA", "BBB", factor_text(2)) +
-                            record("CCC", "DDD", factor_text(3)) +
-                            record(" ??", " ??", factor_text(0)));
+    QCOMPARE(w.table(), record("AAA", "BBB", " 2.00000000000000E+0000") +
+                            record("CCC", "DDD", " 3.00000000000000E+0000") +
+                            record(" ??", " ??", " 0.00000000000000E+0000"));
     // The fields' own keys stay theirs.
     QTest::keyClick(left_name, Qt::Key_End);
     QTest::keyClick(left_name, Qt::Key_Backspace);
@@ -646,7 +648,7 @@ void Form1EventsTest::removingAsksAndCancelKeeps() {
         QCOMPARE(w.check_dialog.questions.size(), std::size_t{1});
         QCOMPARE(w.check_dialog.questions[0].message,
                  std::string("Remove pair 1 (AAA <--> BBB) from the table?"));
-        QCOMPARE(w.table(), ok ? record("CCC", "DDD", factor_text(3)) : table);
+        QCOMPARE(w.table(), ok ? record("CCC", "DDD", " 3.00000000000000E+0000") : table);
         QCOMPARE(w.field("E_left_currency_text")->text(), QString(ok ? "CCC" : "AAA"));
         QCOMPARE(w.list()->count(), ok ? 1 : 2);
     }

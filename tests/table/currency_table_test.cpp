@@ -13,7 +13,6 @@
 #include "base/locations.h"
 #include "checkproc/guarded_open.h"
 #include "platform/system_calls.h"
-#include "table/factor_text.h"
 #include "table/table_file_fixture.h"
 #include "test_support.h"
 
@@ -278,7 +277,7 @@ TEST_F(CurrencyTableTest, SaveReplacesOnlyTheCurrentRecord) {
     EXPECT_EQ(saved.table.records[2].factor, 0.333333333333333);
 
     std::string expected = before;
-    const std::string old_record = "L3\r\nR3\r\n" + factor_text(3) + "\r\n";
+    const std::string old_record = "L3\r\nR3\r\n 3.00000000000000E+0000\r\n";
     expected.replace(expected.find(old_record), old_record.size(),
                      "DEM\r\nEUR\r\n 3.33333333333333E-0001\r\n");
     EXPECT_EQ(table(), expected);
@@ -299,17 +298,18 @@ TEST_F(CurrencyTableTest, SaveOfAnEditBringsTheFileIntoTheWrittenForm) {
     conversie_factor = 2.5;
     save_currency_table(shown, 2);
     // The blank lines after the last record are gone.
-    EXPECT_EQ(table(), "first\r\nA\r\n" + long_name.substr(0, 250) + "\r\n" + factor_text(1.5) +
-                           "\r\n-\r\nB\r\n  \r\n" + factor_text(2.5) + "\r\n");
+    EXPECT_EQ(table(),
+              "first\r\nA\r\n" + long_name.substr(0, 250) +
+                  "\r\n 1.50000000000000E+0000\r\n-\r\nB\r\n  \r\n 2.50000000000000E+0000\r\n");
 }
 
 TEST_F(CurrencyTableTest, SaveWritesTheUsersEditOverThePairShownWhereverItIsNow) {
     // Pair 2 of three was shown; another program has changed the table since.
     use_table(table_of(3));
     const TableReading shown = read_currency_table();
-    const std::string edited = "------------\r\nDEM\r\nEUR\r\n" + factor_text(0.5) + "\r\n";
+    const std::string edited = "------------\r\nDEM\r\nEUR\r\n 5.00000000000000E-0001\r\n";
     const std::string added = "-\r\nNEW\r\nPAIR\r\n4\r\n";
-    const std::string added_saved = "-\r\nNEW\r\nPAIR\r\n" + factor_text(4) + "\r\n";
+    const std::string added_saved = "-\r\nNEW\r\nPAIR\r\n 4.00000000000000E+0000\r\n";
     const std::string first = table_of(1);
     const std::string second = table_of(2).substr(first.size());
     const std::string third = table_of(3).substr(table_of(2).size());
@@ -406,9 +406,9 @@ TEST_F(CurrencyTableTest, ACopyOfThePairIsNeverTakenForIt) {
     conversie_factor = 1.2;
     save_currency_table(shown, 1);
     const std::string after_first = table();
-    EXPECT_EQ(after_first, test::record("EUR", "USD", factor_text(1.2)) +
-                               test::record("EUR", "USD", factor_text(1.1)) +
-                               test::record("GBP", "JPY", factor_text(180)));
+    EXPECT_EQ(after_first, test::record("EUR", "USD", " 1.20000000000000E+0000") +
+                               test::record("EUR", "USD", " 1.10000000000000E+0000") +
+                               test::record("GBP", "JPY", " 1.80000000000000E+0002"));
     // This window edits pair 1 too: which of the two now equal to what it read is its pair
     // cannot be told, and the copy, pair 2, which nobody touched, is not written over.
     conversie_factor = 1.3;
@@ -471,14 +471,14 @@ TEST_F(CurrencyTableTest, WriteOfAnotherProgramDuringTheSaveIsNeverOverwritten) 
 #ifdef _WIN32
     EXPECT_FALSE(written);
     EXPECT_EQ(syncs, 1);
-    EXPECT_EQ(table(),
-              test::record("L1", "R1", factor_text(1.5)) + table_of(3).substr(table_of(1).size()));
+    EXPECT_EQ(table(), test::record("L1", "R1", " 1.50000000000000E+0000") +
+                           table_of(3).substr(table_of(1).size()));
 #else
     EXPECT_TRUE(written);
     EXPECT_EQ(syncs, 2);  // read and merged again, once
-    EXPECT_EQ(table(), test::record("L1", "R1", factor_text(1.5)) +
-                           test::record("L2", "R2", factor_text(2)) +
-                           test::record("L3", "R3", factor_text(9)));
+    EXPECT_EQ(table(), test::record("L1", "R1", " 1.50000000000000E+0000") +
+                           test::record("L2", "R2", " 2.00000000000000E+0000") +
+                           test::record("L3", "R3", " 9.00000000000000E+0000"));
 #endif
     EXPECT_EQ(test::files_in(dir), 1u);
 }

@@ -12,7 +12,6 @@
 
 #include "base/locations.h"
 #include "table/currency_table.h"
-#include "table/factor_text.h"
 #include "table/table_file_fixture.h"
 #include "test_support.h"
 
@@ -52,7 +51,7 @@ TEST_F(LargeTablesTest, HugeLineReadsInBoundedMemory) {
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(read_file(config_file_name),
-              std::string(250, 'x') + "\r\nLeft\r\nRight\r\n" + factor_text(2.5) + "\r\n");
+              std::string(250, 'x') + "\r\nLeft\r\nRight\r\n 2.50000000000000E+0000\r\n");
 }
 #endif
 

@@ -13,7 +13,6 @@
 
 #include "base/locations.h"
 #include "table/currency_table.h"
-#include "table/factor_text.h"
 #include "table/table_file_fixture.h"
 #include "test_support.h"
 
@@ -32,11 +31,11 @@ TEST_F(SaveDurabilityTest, KilledWhileSavingLeavesAWholeTable) {
     // The child writes these two versions of record 1 by turns.
     std::string version_a = old_table;
     std::string version_b = old_table;
-    const std::string record_1 = "L1\r\nR1\r\n" + factor_text(1) + "\r\n";
+    const std::string record_1 = "L1\r\nR1\r\n 1.00000000000000E+0000\r\n";
     version_a.replace(version_a.find(record_1), record_1.size(),
-                      "AAAA\r\nBBBB\r\n" + factor_text(2.5) + "\r\n");
+                      "AAAA\r\nBBBB\r\n 2.50000000000000E+0000\r\n");
     version_b.replace(version_b.find(record_1), record_1.size(),
-                      "CC\r\nDD\r\n" + factor_text(0.125) + "\r\n");
+                      "CC\r\nDD\r\n 1.25000000000000E-0001\r\n");
 
     // Each round lets the child finish 0, 1 or 2 saves, then kills it at a random moment of the
     // next one, however fast or slow this machine (or a sanitizer build) saves.

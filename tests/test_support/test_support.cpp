@@ -16,7 +16,6 @@
 #include "checkproc/guarded_open.h"
 #include "converter/amounts.h"
 #include "table/current_record.h"
-#include "table/factor_text.h"
 
 namespace quillet::test {
 namespace {
@@ -52,6 +51,15 @@ std::filesystem::path fresh_directory(const std::string& name) {
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     return root;
+}
+
+// A whole number from 1 up as a save writes it, worked out here from its decimal digits: 12 is
+// " 1.20000000000000E+0001".
+std::string written_whole_number(int number) {
+    const std::string digits = std::to_string(number);
+    std::string mantissa = digits.substr(0, 1) + "." + digits.substr(1);
+    mantissa.resize(16, '0');
+    return " " + mantissa + "E+000" + std::to_string(digits.size() - 1);
 }
 
 }  // namespace
@@ -154,7 +162,7 @@ std::string long_path(std::string_view start, char separator) {
 std::string table_of(int records) {
     std::string table;
     for (int i = 1; i <= records; ++i) {
-        table += record("L" + std::to_string(i), "R" + std::to_string(i), factor_text(i));
+        table += record("L" + std::to_string(i), "R" + std::to_string(i), written_whole_number(i));
     }
     return table;
 }
