@@ -194,7 +194,10 @@ TableReading read_currency_table() {
 
 std::optional<TableReading> look_at_currency_table() {
     TextReader file;
-    if (file.open(config_file_name) != 0) {
+    // An empty file is what a program that writes the table anew in place leaves between
+    // emptying it and writing: taken as a table of one empty pair, it would move the list off
+    // the pair on show. The next look finds what was written.
+    if (file.open(config_file_name) != 0 || file.eof()) {
         return std::nullopt;
     }
     try {

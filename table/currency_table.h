@@ -84,7 +84,7 @@ TableReading read_currency_table();
 
 // The same for a look that is no step of the user's (the system says the file changed, the list
 // is about to open): nothing when the file cannot be had as a table just now (missing, held,
-// broken, or half written by another program), and nothing is said of it.
+// broken, empty, or half written by another program), and nothing is said of it.
 std::optional<TableReading> look_at_currency_table();
 
 // What a save changes of the table besides the user's edit of the pair on show.

@@ -912,6 +912,9 @@ TEST(HandlersTest, TableHalfWrittenByAnotherProgramIsLeftForTheNextLook) {
     EXPECT_EQ(converter.window.list.size(), 2u);
     EXPECT_EQ(converter.shown(left_name), "CCC");
     EXPECT_EQ(converter.shown(factor_field), "3.50000");
+    // The list stands where it stood, on the pair on show, so that a step goes from there.
+    EXPECT_EQ(converter.window.list_index, 1);
+    EXPECT_EQ(converter.window.list_text(), " CCC      <--> DDD          ");
     EXPECT_TRUE(converter.error_reports.empty());
     EXPECT_TRUE(converter.check_dialog.messages.empty());
 }
