@@ -20,6 +20,7 @@
 #include "converter/amounts.h"
 #include "converter/display.h"
 #include "converter/form1.h"
+#include "converter/keys.h"
 #include "converter/number_format.h"
 #include "converter/saving.h"
 #include "platform/platform.h"
@@ -143,20 +144,6 @@ bool TForm1::handle(const WindowEvent& event) {
 }
 
 // ---------------------------------------------------------------- the menu
-
-namespace {
-
-// The keys of the commands: none of them edits text in a field (Delete and Ctrl+Delete do, and
-// Alt+Down opens the list).
-constexpr std::uint16_t key_n = 78;
-constexpr std::uint16_t key_delete = 46;
-constexpr std::uint16_t key_arrow_up = 38;
-constexpr std::uint16_t key_arrow_down = 40;
-constexpr std::uint16_t key_f1 = 112;
-constexpr std::uint16_t key_f10 = 121;
-constexpr std::uint16_t key_menu = 93;
-
-}  // namespace
 
 bool TForm1::enabled(WindowCommand command) const {
     const bool in_table = table_place_ >= 1 && table_place_ <= table_.count();
@@ -643,28 +630,29 @@ void TForm1::FormClose(Control, bool& may_close) {
     }
 }
 
+// None of the commands' keys edits text in a field (Delete and Ctrl+Delete do, and Alt+Down
+// opens the list).
 void TForm1::FormKeyDown(Control, std::uint16_t& key, ShiftState shift, bool& used) {
-    constexpr std::uint16_t key_x = 88;
     const bool alone = !shift.shift && !shift.alt && !shift.ctrl;
     const bool ctrl_shift = shift.ctrl && shift.shift && !shift.alt;
-    if (key == key_x && shift.alt && !shift.shift && !shift.ctrl) {
+    if (key == keys::x && shift.alt && !shift.shift && !shift.ctrl) {
         save_and_quit(*this);
         used = true;
         return;
     }
     std::optional<WindowCommand> command;
-    if (key == key_n && shift.ctrl && !shift.shift && !shift.alt) {
+    if (key == keys::n && shift.ctrl && !shift.shift && !shift.alt) {
         command = WindowCommand::new_pair;
-    } else if (key == key_delete && ctrl_shift) {
+    } else if (key == keys::delete_key && ctrl_shift) {
         command = WindowCommand::remove_pair;
-    } else if (key == key_arrow_up && ctrl_shift) {
+    } else if (key == keys::arrow_up && ctrl_shift) {
         command = WindowCommand::move_pair_up;
-    } else if (key == key_arrow_down && ctrl_shift) {
+    } else if (key == keys::arrow_down && ctrl_shift) {
         command = WindowCommand::move_pair_down;
-    } else if (key == key_f1 && alone) {
+    } else if (key == keys::f1 && alone) {
         command = WindowCommand::user_guide;
-    } else if ((key == key_f10 && shift.shift && !shift.ctrl && !shift.alt) ||
-               (key == key_menu && alone)) {
+    } else if ((key == keys::f10 && shift.shift && !shift.ctrl && !shift.alt) ||
+               (key == keys::menu && alone)) {
         used = true;
         open_menu();
         return;

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "converter/form1_definition.h"
+#include "converter/keys.h"
 #include "qt/form_drawing.h"
 #include "qt/guide_window.h"
 #include "qt/toolkit.h"
@@ -33,15 +34,15 @@ std::uint16_t virtual_key_of(int key) {
     }
     switch (key) {
         case Qt::Key_Delete:
-            return 46;
+            return keys::delete_key;
         case Qt::Key_Up:
-            return 38;
+            return keys::arrow_up;
         case Qt::Key_Down:
-            return 40;
+            return keys::arrow_down;
         case Qt::Key_F1:
-            return 112;
+            return keys::f1;
         case Qt::Key_F10:
-            return 121;
+            return keys::f10;
         // (The Menu key comes as a context-menu event first: see eventFilter.)
         default:
             return 0;

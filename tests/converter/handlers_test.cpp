@@ -20,6 +20,7 @@
 #include "converter/event_cases.h"
 #include "converter/fake_window.h"
 #include "converter/form1.h"
+#include "converter/keys.h"
 #include "converter/saving.h"
 #include "session.h"
 #include "table/currency_table.h"
@@ -35,7 +36,6 @@ constexpr Control left_amount = Control::E_left_currency_value;
 constexpr Control right_name = Control::E_right_currency_text;
 constexpr Control right_amount = Control::E_right_currency_value;
 constexpr Control factor_field = Control::E_conversie_factor;
-constexpr std::uint16_t key_x = 88;
 
 using test::record;
 
@@ -173,7 +173,7 @@ TEST(HandlersTest, RedisplayNeverReplacesTheFactor) {
     EXPECT_EQ(converter.shown(factor_field), " 1235");
     EXPECT_EQ(conversie_factor, 1234.56);
     EXPECT_EQ(left_currency_value, 1.0);
-    converter.window.press(key_x, {.alt = true});
+    converter.window.press(keys::x, {.alt = true});
     // Nothing edited, nothing written: the factor keeps every digit the file gave it.
     EXPECT_EQ(converter.table(), pair_with_factor("1234.56"));
 }
@@ -192,7 +192,7 @@ TEST(HandlersTest, AltXSavesAndEnds) {
         Converter converter(before);
         converter.window.type(factor_field, "3");
         converter.window.focus = right_name;
-        EXPECT_EQ(converter.window.press(key_x, c.shift), c.ends);
+        EXPECT_EQ(converter.window.press(keys::x, c.shift), c.ends);
         EXPECT_EQ(converter.form->ending(), c.ends);
         EXPECT_EQ(converter.window.quits, c.ends ? 1 : 0);
         // The factor typed is saved when the program ends, and only then.
@@ -430,7 +430,7 @@ struct SaveCase {
 };
 
 const SaveCase saves[] = {
-    {"Alt+X", [](FakeWindow& w) { w.press(key_x, {.alt = true}); }},
+    {"Alt+X", [](FakeWindow& w) { w.press(keys::x, {.alt = true}); }},
     {"close box", [](FakeWindow& w) { EXPECT_TRUE(w.close()); }},
     {"pick", [](FakeWindow& w) { w.pick(1); }},
     {"list text edited", [](FakeWindow& w) { w.edit_list_text("x"); }},
@@ -491,7 +491,7 @@ TEST(HandlersTest, PairMovedByAnotherProgramIsSavedWhereItIsNow) {
             EXPECT_EQ(current_record, c.place);
             EXPECT_EQ(converter.shown(left_name), "DEM");
             EXPECT_EQ(converter.shown(factor_field), edited ? "0.75000" : "0.50000");
-            converter.window.press(key_x, {.alt = true});
+            converter.window.press(keys::x, {.alt = true});
             EXPECT_EQ(converter.table(), expected);
             EXPECT_TRUE(converter.check_dialog.messages.empty());
         }
@@ -514,7 +514,7 @@ TEST(HandlersTest, PairRemovedByAnotherProgramWhileNothingWasTyped) {
         EXPECT_EQ(converter.shown(left_name), picked == 0 ? "DEM" : "A");
         // What is typed now goes over that pair.
         converter.window.type(factor_field, "3");
-        converter.window.press(key_x, {.alt = true});
+        converter.window.press(keys::x, {.alt = true});
         EXPECT_EQ(converter.table(), picked == 0 ? record("DEM", "EUR", " 3.00000000000000E+0000")
                                                  : record("A", "B", " 3.00000000000000E+0000"));
     }
@@ -529,9 +529,9 @@ TEST(HandlersTest, TwoWindowsOnOneTableKeepEachOthersEdits) {
         SecondProgram second;
         second.run([&] {
             second.window.type(factor_field, "2.5");
-            second.window.press(key_x, {.alt = true});
+            second.window.press(keys::x, {.alt = true});
         });
-        first.window.press(key_x, {.alt = true});
+        first.window.press(keys::x, {.alt = true});
         EXPECT_EQ(first.table(), record("EUR", "USD", " 2.50000000000000E+0000") +
                                      record("GBP", "JPY", " 3.00000000000000E+0000"));
     }
@@ -593,7 +593,7 @@ TEST(HandlersDeathTest, ChangedPairIsNotOverwritten) {
                     std::fprintf(stderr, "%s\n%s\n%s\n", message.caption.c_str(),
                                  message.message.c_str(), message.detail.c_str());
                 });
-                converter.window.press(key_x, {.alt = true});
+                converter.window.press(keys::x, {.alt = true});
             },
             testing::ExitedWithCode(3),
             "^  Check while file write procedure\n" + c.message + "\n.*quillet\\.cfg\n$");
@@ -630,7 +630,7 @@ TEST(HandlersDeathTest, SecondWindowsEditOfTheSamePairIsNotOverwritten) {
 // taskkill's can), the end of the session, a pick posted before the box came up.
 void everything_a_box_lets_through(Converter& converter) {
     EXPECT_FALSE(converter.window.close());
-    EXPECT_FALSE(converter.window.press(key_x, {false, true, false}));
+    EXPECT_FALSE(converter.window.press(keys::x, {false, true, false}));
     converter.window.pick(1);
     converter.window.edit_list_text("x");
     converter.window.move_focus(right_name);
@@ -741,7 +741,7 @@ TEST(HandlersTest, PickOfAPairGoneSinceTheListWasFilledShowsNoOtherPair) {
     EXPECT_EQ(current_record, 1);
     // The pair on show goes on being edited and saved.
     converter.window.type(factor_field, "4");
-    converter.window.press(key_x, {.alt = true});
+    converter.window.press(keys::x, {.alt = true});
     EXPECT_EQ(converter.table(), record("AAA", "BBB", " 4.00000000000000E+0000"));
     EXPECT_TRUE(converter.check_dialog.messages.empty());
 }
@@ -756,7 +756,7 @@ TEST(HandlersTest, PairChangedElsewhereIsShownWhereTheWindowLeftItAlone) {
     EXPECT_EQ(converter.shown(left_amount), "    10.000");
     EXPECT_EQ(converter.shown(right_amount), "    25.000");
     // A save then writes nothing of the pair: it is the table's own.
-    converter.window.press(key_x, {.alt = true});
+    converter.window.press(keys::x, {.alt = true});
     EXPECT_EQ(converter.table(), record("AAA", "BBB", "2.5") + ccc_ddd);
 }
 
@@ -769,7 +769,7 @@ TEST(HandlersTest, PairEditedHereStaysAsTypedWhenTheTableChanges) {
     converter.window.file_changed();
     EXPECT_EQ(converter.shown(factor_field), "7");
     EXPECT_EQ(current_record, 2);
-    converter.window.press(key_x, {.alt = true});
+    converter.window.press(keys::x, {.alt = true});
     EXPECT_EQ(converter.table(), added + record("AAA", "BBB", " 7.00000000000000E+0000") + ccc_ddd);
 }
 
@@ -786,7 +786,7 @@ TEST(HandlersDeathTest, PairEditedInBothStaysAsTypedUntilTheSaveRefusesIt) {
             set_check_presenter([](const CheckMessage& message) {
                 std::fprintf(stderr, "%s\n", message.message.c_str());
             });
-            converter.window.press(key_x, {.alt = true});
+            converter.window.press(keys::x, {.alt = true});
         },
         testing::ExitedWithCode(3),
         "Pair 1 \\(AAA <--> BBB, factor 2\\) has changed in the file since it was shown: "
@@ -857,7 +857,7 @@ TEST(HandlersTest, TextTheProgramWroteStandsForTheValueItWrote) {
         EXPECT_EQ(conversie_factor, std::stod(c.factor));
         EXPECT_EQ(converter.shown(right_amount), right_before);
         // Nothing changed, nothing written: the factor keeps every digit.
-        converter.window.press(key_x, {.alt = true});
+        converter.window.press(keys::x, {.alt = true});
         EXPECT_EQ(converter.table(), table);
     }
     // The amounts alike: 10 / 3 shown with three decimals, typed over and back.
@@ -885,7 +885,7 @@ TEST(HandlersTest, ChangesThatArriveWithoutTheFocusAreTheUsers) {
     EXPECT_EQ(converter.shown(right_amount), "0");
     EXPECT_EQ(converter.shown(left_amount), "    0.000");
     EXPECT_EQ(converter.window.focus, left_amount);
-    converter.window.press(key_x, {.alt = true});
+    converter.window.press(keys::x, {.alt = true});
     EXPECT_EQ(converter.table(), record("EUR", "USD", " 9.20000000000000E+0001") +
                                      record("GBP", "JPY", " 3.00000000000000E+0000"));
 }
@@ -931,13 +931,6 @@ const std::string eee_fff = record("EEE", "FFF", " 5.00000000000000E+0000");
 const std::string placeholder_saved = record(" ??", " ??", " 0.00000000000000E+0000");
 constexpr ShiftState ctrl{.ctrl = true};
 constexpr ShiftState ctrl_shift{.shift = true, .ctrl = true};
-constexpr std::uint16_t key_n = 78;
-constexpr std::uint16_t key_delete = 46;
-constexpr std::uint16_t key_up = 38;
-constexpr std::uint16_t key_down = 40;
-constexpr std::uint16_t key_f1 = 112;
-constexpr std::uint16_t key_f10 = 121;
-constexpr std::uint16_t key_menu = 93;
 
 std::vector<std::string> lines_of(const FakeWindow& window) {
     return window.list;
@@ -948,7 +941,7 @@ TEST(PairCommandsTest, NewPairComesAfterThePairOnShowWithTheEditSavedWithIt) {
     converter.window.pick(1);
     converter.window.type(factor_field, "7");
     converter.window.type(left_amount, "2");
-    EXPECT_TRUE(converter.window.press(key_n, ctrl));
+    EXPECT_TRUE(converter.window.press(keys::n, ctrl));
     EXPECT_EQ(converter.table(), aaa_bbb + record("CCC", "DDD", " 7.00000000000000E+0000") +
                                      placeholder_saved + eee_fff);
     EXPECT_EQ(record_count, 4);
@@ -986,7 +979,7 @@ TEST(PairCommandsTest, RemovePairAsksFirstAndShowsThePairAfterIt) {
         Converter converter(aaa_bbb + ccc_ddd + eee_fff);
         converter.window.pick(c.picked);
         converter.check_dialog.answer = c.answer;
-        EXPECT_TRUE(converter.window.press(key_delete, ctrl_shift));
+        EXPECT_TRUE(converter.window.press(keys::delete_key, ctrl_shift));
         ASSERT_EQ(converter.check_dialog.questions.size(), 1u);
         const CheckMessage& question = converter.check_dialog.questions[0];
         EXPECT_EQ(question.caption, "  Remove pair");
@@ -1002,15 +995,15 @@ TEST(PairCommandsTest, RemovePairAsksFirstAndShowsThePairAfterIt) {
 TEST(PairCommandsTest, MovesChangePlacesWithTheNeighbour) {
     Converter converter(aaa_bbb + ccc_ddd + eee_fff);
     converter.window.pick(1);
-    EXPECT_TRUE(converter.window.press(key_up, ctrl_shift));
+    EXPECT_TRUE(converter.window.press(keys::arrow_up, ctrl_shift));
     EXPECT_EQ(converter.table(), ccc_ddd + aaa_bbb + eee_fff);
     EXPECT_EQ(current_record, 1);
     EXPECT_EQ(converter.window.list_entry(), 0);
     // At the top it goes no further up.
-    EXPECT_TRUE(converter.window.press(key_up, ctrl_shift));
+    EXPECT_TRUE(converter.window.press(keys::arrow_up, ctrl_shift));
     EXPECT_EQ(converter.table(), ccc_ddd + aaa_bbb + eee_fff);
     for (int step = 0; step < 3; ++step) {
-        converter.window.press(key_down, ctrl_shift);
+        converter.window.press(keys::arrow_down, ctrl_shift);
     }
     EXPECT_EQ(converter.table(), aaa_bbb + eee_fff + ccc_ddd);
     EXPECT_EQ(current_record, 3);
@@ -1044,10 +1037,10 @@ TEST(PairCommandsTest, MenuOffersTheCommandsTheTableAllows) {
         EXPECT_EQ(enabled_of(menu), (std::vector<bool>{true, true, false, true, true}));
         // Chosen from the menu, an entry does what its shortcut does.
         converter.window.menu_choice = WindowCommand::move_pair_down;
-        converter.window.press(key_menu, {});
+        converter.window.press(keys::menu, {});
         EXPECT_EQ(converter.table(), ccc_ddd + aaa_bbb);
         converter.window.menu_choice.reset();
-        converter.window.press(key_f10, {.shift = true});
+        converter.window.press(keys::f10, {.shift = true});
         EXPECT_EQ(converter.window.menus.size(), 3u);
         EXPECT_EQ(enabled_of(converter.window.menus[2]),
                   (std::vector<bool>{true, true, true, false, true}));
@@ -1058,7 +1051,7 @@ TEST(PairCommandsTest, MenuOffersTheCommandsTheTableAllows) {
         converter.window.context_menu();
         EXPECT_EQ(enabled_of(converter.window.menus[0]),
                   (std::vector<bool>{true, false, false, false, true}));
-        converter.window.press(key_delete, ctrl_shift);
+        converter.window.press(keys::delete_key, ctrl_shift);
         EXPECT_TRUE(converter.check_dialog.questions.empty());
         EXPECT_EQ(converter.table(), aaa_bbb);
     }
@@ -1067,7 +1060,7 @@ TEST(PairCommandsTest, MenuOffersTheCommandsTheTableAllows) {
         Converter converter(test::table_of(100));
         converter.window.context_menu();
         EXPECT_FALSE(converter.window.menus[0][0].enabled);
-        converter.window.press(key_n, ctrl);
+        converter.window.press(keys::n, ctrl);
         EXPECT_EQ(converter.table(), test::table_of(100));
         EXPECT_EQ(record_count, 100);
     }
@@ -1080,7 +1073,7 @@ TEST(PairCommandsTest, OtherProgramsEditsOfOtherPairsStay) {
     const std::string xxx = record("XXX", "YYY", " 9.00000000000000E+0000");
     converter.write_table(xxx + aaa_bbb + ccc_ddd +
                           record("EEE", "FFF", " 6.00000000000000E+0000"));
-    converter.window.press(key_up, ctrl_shift);
+    converter.window.press(keys::arrow_up, ctrl_shift);
     EXPECT_EQ(converter.table(),
               xxx + ccc_ddd + aaa_bbb + record("EEE", "FFF", " 6.00000000000000E+0000"));
     EXPECT_EQ(current_record, 2);
@@ -1096,14 +1089,14 @@ TEST(PairCommandsDeathTest, ACommandOnAPairChangedElsewhereWritesNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {"remove", key_delete, theirs,
+        {"remove", keys::delete_key, theirs,
          "Pair 2 \\(CCC <--> DDD, factor 3\\) has changed in the file since it was shown: it "
          "was not removed"},
-        {"move up, the pair before it changed", key_up,
+        {"move up, the pair before it changed", keys::arrow_up,
          record("AAA", "BBB", " 2.50000000000000E+0000") + ccc_ddd + eee_fff,
          "Pair 1 \\(AAA <--> BBB, factor 2\\) has changed in the file since it was shown: pair 2 "
          "was not moved"},
-        {"new pair after one removed", key_n, aaa_bbb + eee_fff,
+        {"new pair after one removed", keys::n, aaa_bbb + eee_fff,
          "Pair 2 \\(CCC <--> DDD, factor 3\\) has changed in the file since it was shown: no pair "
          "was added after it"},
     };
@@ -1117,7 +1110,7 @@ TEST(PairCommandsDeathTest, ACommandOnAPairChangedElsewhereWritesNothing) {
                 set_check_presenter([](const CheckMessage& message) {
                     std::fprintf(stderr, "%s\n", message.message.c_str());
                 });
-                converter.window.press(c.key, c.key == key_n ? ctrl : ctrl_shift);
+                converter.window.press(c.key, c.key == keys::n ? ctrl : ctrl_shift);
             },
             testing::ExitedWithCode(3), c.message);
         EXPECT_EQ(converter.table(), c.theirs);
@@ -1128,7 +1121,7 @@ TEST(PairCommandsTest, UserGuideShowsTheCompanionDocument) {
     Converter converter(aaa_bbb);
     const std::string guide = test::read_file(QUILLET_DOC_PATH);
     program_dir = std::filesystem::path(QUILLET_DOC_PATH).parent_path().string();
-    converter.window.press(key_f1, {});
+    converter.window.press(keys::f1, {});
     ASSERT_EQ(converter.window.guides.size(), 1u);
     EXPECT_EQ(converter.window.guides[0], guide);  // ASCII: the same in UTF-8
     EXPECT_NE(guide.find("THE TABLE FILE"), std::string::npos);
