@@ -52,25 +52,6 @@ void create_default_table() {
     guarded_close(file, config_file_name, true);
 }
 
-// The factor's text as it stands in the file, for a message: Windows-1252 bytes in UTF-8.
-std::string shown_text(std::string_view bytes) {
-    std::string text;
-    for (const char byte : bytes) {
-        const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(byte));
-        if (c < 0x80) {
-            text.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return text;
-}
-
 [[noreturn, gnu::noinline]] void raise_record_error(std::string class_name, std::string problem,
                                                     std::string_view file_name) {
     const void* caller = __builtin_extract_return_addr(__builtin_return_address(0));
@@ -78,7 +59,7 @@ std::string shown_text(std::string_view bytes) {
 }
 
 std::string factor_problem(std::string_view number, std::int32_t record, std::string_view what) {
-    return "Factor \"" + shown_text(number) + "\" of record " + std::to_string(record) + " " +
+    return "Factor \"" + cp1252_to_utf8(number) + "\" of record " + std::to_string(record) + " " +
            std::string(what);
 }
 
@@ -94,8 +75,8 @@ bool vanished(std::string_view number, double value) {
 
 // A pair in a message: "DEM <--> EUR, factor 0.511291881196218".
 std::string shown_pair(const CurrencyPair& pair) {
-    return shown_text(pair.left_name) + " <--> " + shown_text(pair.right_name) + ", factor " +
-           short_factor_text(pair.factor);
+    return cp1252_to_utf8(pair.left_name) + " <--> " + cp1252_to_utf8(pair.right_name) +
+           ", factor " + short_factor_text(pair.factor);
 }
 
 // Reads records from the start of the file as start-up counts them: the end-of-data test
