@@ -29,9 +29,16 @@ const std::vector<TextLine>& CheckFormWindow::shown_lines(CheckControl which) co
     return FormWindow::shown_lines(entry(which));
 }
 
-void CheckFormWindow::create_window() {
-    create();
-    if (big_icon_ != nullptr) {
+HWND CheckFormWindow::made() {
+    if (window_ == nullptr) {
+        create();
+        give_icons();
+    }
+    return window_;
+}
+
+void CheckFormWindow::give_icons() {
+    if (window_ != nullptr && big_icon_ != nullptr) {
         ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
         ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
     }
@@ -42,37 +49,30 @@ void CheckFormWindow::set_picture(HICON picture) {
 }
 
 void CheckFormWindow::set_icon(HICON big, HICON small) {
-    if (window_ != nullptr) {
-        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    }
-    for (const HICON icon : {big_icon_, small_icon_}) {
+    const HICON old_big = big_icon_;
+    const HICON old_small = small_icon_;
+    big_icon_ = big;
+    small_icon_ = small;
+    // The window lets go of the old icons before they go.
+    give_icons();
+    for (const HICON icon : {old_big, old_small}) {
         if (icon != nullptr) {
             ::DestroyIcon(icon);
         }
     }
-    big_icon_ = big;
-    small_icon_ = small;
 }
 
 void CheckFormWindow::set_caption(std::string_view text) {
-    if (window_ == nullptr) {
-        create_window();
-    }
-    ::SetWindowTextW(window_, from_utf8(text).c_str());
+    ::SetWindowTextW(made(), from_utf8(text).c_str());
 }
 
 void CheckFormWindow::set_text(CheckControl which, std::string_view text) {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     ::SetWindowTextW(control(which), from_utf8(text).c_str());
 }
 
 void CheckFormWindow::hide(CheckControl which) {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     ::ShowWindow(control(which), SW_HIDE);
 }
 
@@ -81,9 +81,7 @@ void CheckFormWindow::make_active(CheckControl which) {
 }
 
 int CheckFormWindow::show_modal() {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     arrange();
     place_on_screen();
 

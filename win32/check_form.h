@@ -18,8 +18,7 @@ namespace quillet::win32 {
 class CheckFormWindow : public FormWindow, public CheckWindow {
   public:
     // The dialog, hidden, with the picture it carries until the program's icon is loaded into
-    // it. Its window is made when it is first filled in: most runs never show it, and start-up
-    // need not wait for it.
+    // it. Its window is made when it is first filled in (made()).
     CheckFormWindow();
     ~CheckFormWindow() override;
 
@@ -45,7 +44,10 @@ class CheckFormWindow : public FormWindow, public CheckWindow {
   private:
     LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) override;
     const ControlDefinition& entry(CheckControl control) const;
-    void create_window();
+    // The window, made when first needed: most runs never show the dialog, and made at
+    // start-up it cost a tenth of the start (bench/wine-startup.md).
+    HWND made();
+    void give_icons();
 
     CheckControl active_ = CheckControl::OKButton;
     HICON big_icon_ = nullptr;

@@ -19,17 +19,15 @@ bool is_name_field(Control control) {
 
 }  // namespace
 
-Form1Window::Form1Window()
-    : FormWindow(form1_definition, Kind::main), hidden_texts_(form1_definition.controls.size()) {
+Form1Window::Form1Window() : FormWindow(form1_definition, Kind::main) {
     for (const ControlDefinition& entry : form().controls) {
         controls_.push_back(control_named(entry.name).value_or(Control::other));
     }
-    // The fields are made when the window first shows, with the texts written until then.
-    create(Fields::with_texts);
+    create();
     list_ = control(Control::CB_currencies);
-    const ListParts parts = list_parts(form().control(name_of(Control::CB_currencies)));
-    list_edit_ = parts.item;
-    list_drop_ = parts.list;
+    list_edit_ = list_box().text_part();
+    // Until the window is first active, the control it will give the focus to.
+    kept_focus_ = control(form().control(form().active_control));
 }
 
 Form1Window::~Form1Window() {
@@ -47,17 +45,12 @@ void Form1Window::set_footer(std::string_view caption) {
     arrange();
 }
 
+ComboBox& Form1Window::list_box() {
+    return combo_box(form().control(name_of(Control::CB_currencies)));
+}
+
 void Form1Window::show() {
     place_on_screen();
-
-    // The fields come with the texts written while the window was hidden, as they are: no
-    // change event runs for them again.
-    putting_in_place_ = true;
-    make_fields([this](const ControlDefinition& entry) {
-        return from_cp1252(hidden_texts_[form().index_of(entry)]);
-    });
-    putting_in_place_ = false;
-    shown_ = true;
 
     const ControlDefinition& active = form().control(form().active_control);
     const HWND first = control(active);
@@ -112,22 +105,10 @@ Control Form1Window::control_of(HWND window) const {
 }
 
 std::string Form1Window::text(Control control) const {
-    if (!shown_) {
-        return hidden_texts_[form().index_of(form().control(name_of(control)))];
-    }
     return to_cp1252(window_text(this->control(control)));
 }
 
 void Form1Window::set_text(Control control, std::string_view text) {
-    if (!shown_) {
-        std::string& held = hidden_texts_[form().index_of(form().control(name_of(control)))];
-        if (held != text) {
-            held = text;
-            // As the field's own change notification would, inside the write.
-            report({.kind = WindowEvent::Kind::changed, .control = control});
-        }
-        return;
-    }
     const HWND edit = this->control(control);
     const std::wstring wide = from_cp1252(text);
     const std::wstring before = window_text(edit);
@@ -154,10 +135,6 @@ void Form1Window::set_text(Control control, std::string_view text) {
 }
 
 void Form1Window::set_typed_text(Control control, std::string_view text) {
-    if (!shown_) {
-        set_text(control, text);
-        return;
-    }
     const HWND edit = this->control(control);
     const std::wstring wide = from_cp1252(text);
     if (window_text(edit) != wide) {
@@ -175,37 +152,16 @@ Control Form1Window::active_control() const {
     }
     // While a box is open, or before the window shows, the control that will have the
     // focus when the window is active.
-    if (!shown_) {
-        return control_named(form().active_control).value_or(Control::other);
-    }
     return control_of(kept_focus_);
 }
 
 void Form1Window::set_list_entries(const std::vector<std::string>& lines) {
-    // With its redrawing off, the drop-down part neither invalidates itself nor updates its
-    // scroll bar for each entry added, but once at the end: under Wine, 100 entries took
-    // 2.3 ms with it on and 1.4 ms with it off, the scroll bar's appearing 1 ms of that.
-    // A list that has not dropped down yet keeps its redrawing off until it does.
-    struct RedrawOff {
-        HWND drop;
-        explicit RedrawOff(HWND part) : drop(part) {
-            if (drop != nullptr) {
-                ::SendMessageW(drop, WM_SETREDRAW, FALSE, 0);
-            }
-        }
-        ~RedrawOff() {
-            if (drop != nullptr) {
-                ::SendMessageW(drop, WM_SETREDRAW, TRUE, 0);
-            }
-        }
-        RedrawOff(const RedrawOff&) = delete;
-        RedrawOff& operator=(const RedrawOff&) = delete;
-    } quiet(list_opened(form().control(name_of(Control::CB_currencies))) ? list_drop_ : nullptr);
-    ::SendMessageW(list_, CB_RESETCONTENT, 0, 0);
+    std::vector<std::wstring> entries;
+    entries.reserve(lines.size());
     for (const std::string& line : lines) {
-        const std::wstring wide = from_cp1252(line);
-        ::SendMessageW(list_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        entries.push_back(from_cp1252(line));
     }
+    list_box().set_entries(entries);
 }
 
 void Form1Window::select_list_entry(int index) {
@@ -281,9 +237,6 @@ bool Form1Window::keep_storable(HWND field) {
 }
 
 void Form1Window::command(int code, HWND from) {
-    if (putting_in_place_) {
-        return;
-    }
     const Control control = control_of(from);
     // A notification from a window that is not one of ours (another program can send any).
     if (control == Control::none) {
