@@ -60,7 +60,9 @@ std::vector<LabelLine> label_lines(std::u16string_view text, const ControlDefini
     };
     const auto blank = [&](std::size_t k) { return text[pieces[k].lead] == u' '; };
 
-    // The lines, as pieces from first to last (not included).
+    // The lines, as pieces from first to last (not included). A line is filled as long as the
+    // next piece fits, which is found by halving: text grows no narrower as it grows longer,
+    // and each measure may cost a front-end the shaping of a whole line.
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     std::size_t first = 0;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
@@ -69,7 +71,27 @@ std::vector<LabelLine> label_lines(std::u16string_view text, const ControlDefini
             first = k + 1;
             continue;
         }
-        if (words && blank(k) && !fit(first, k + 1)) {
+        // The first piece from k on, up to the line's end, that does not fit behind the line.
+        std::size_t low = k;
+        std::size_t high = k;
+        while (high < pieces.size() && !pieces[high].line_end) {
+            ++high;
+        }
+        const std::size_t end_of_line = high;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (fit(first, middle + 1)) {
+                low = middle + 1;
+            } else {
+                high = middle;
+            }
+        }
+        k = low;
+        if (k == end_of_line) {
+            --k;  // the loop goes on at the line's end
+            continue;
+        }
+        if (words && blank(k)) {
             // A blank that does not fit ends the line, and is not shown.
             spans.emplace_back(first, k);
             first = k + 1;

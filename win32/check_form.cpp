@@ -10,11 +10,6 @@ CheckFormWindow::CheckFormWindow() : FormWindow(check_form_definition, Kind::dia
 
 CheckFormWindow::~CheckFormWindow() {
     destroy();
-    for (const HICON icon : {big_icon_, small_icon_}) {
-        if (icon != nullptr) {
-            ::DestroyIcon(icon);
-        }
-    }
 }
 
 const ControlDefinition& CheckFormWindow::entry(CheckControl which) const {
@@ -29,37 +24,8 @@ const std::vector<TextLine>& CheckFormWindow::shown_lines(CheckControl which) co
     return FormWindow::shown_lines(entry(which));
 }
 
-HWND CheckFormWindow::made() {
-    if (window_ == nullptr) {
-        create();
-        give_icons();
-    }
-    return window_;
-}
-
-void CheckFormWindow::give_icons() {
-    if (window_ != nullptr && big_icon_ != nullptr) {
-        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
-        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
-    }
-}
-
 void CheckFormWindow::set_picture(HICON picture) {
     FormWindow::set_picture(entry(CheckControl::ProgramIcon), picture);
-}
-
-void CheckFormWindow::set_icon(HICON big, HICON small) {
-    const HICON old_big = big_icon_;
-    const HICON old_small = small_icon_;
-    big_icon_ = big;
-    small_icon_ = small;
-    // The window lets go of the old icons before they go.
-    give_icons();
-    for (const HICON icon : {old_big, old_small}) {
-        if (icon != nullptr) {
-            ::DestroyIcon(icon);
-        }
-    }
 }
 
 void CheckFormWindow::set_caption(std::string_view text) {

@@ -187,6 +187,11 @@ FormWindow::~FormWindow() {
             ::DestroyIcon(part.picture);
         }
     }
+    for (const HICON icon : {big_icon_, small_icon_}) {
+        if (icon != nullptr) {
+            ::DestroyIcon(icon);
+        }
+    }
     text_fonts_.clear();
     for (const auto& [colour, brush] : brushes_) {
         ::DeleteObject(brush);
@@ -263,6 +268,35 @@ void FormWindow::create() {
     arrange();
     for (Part* part : creation_order()) {
         create(*part);
+    }
+    give_icons();
+}
+
+HWND FormWindow::made() {
+    if (window_ == nullptr) {
+        create();
+    }
+    return window_;
+}
+
+void FormWindow::set_icons(HICON big, HICON small) {
+    const HICON old_big = big_icon_;
+    const HICON old_small = small_icon_;
+    big_icon_ = big;
+    small_icon_ = small;
+    // The window lets go of the old icons before they go.
+    give_icons();
+    for (const HICON icon : {old_big, old_small}) {
+        if (icon != nullptr) {
+            ::DestroyIcon(icon);
+        }
+    }
+}
+
+void FormWindow::give_icons() {
+    if (window_ != nullptr && big_icon_ != nullptr) {
+        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
     }
 }
 

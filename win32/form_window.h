@@ -69,6 +69,9 @@ class FormWindow : public WindowObject {
     // The picture an image shows, stretched to its box; the window owns it. Until one is
     // given, the system's information sign.
     void set_picture(const ControlDefinition& entry, HICON picture);
+    // The window's icons, big and small, which it owns: given to the window, now or when it is
+    // made.
+    void set_icons(HICON big, HICON small);
 
   protected:
     // Makes the window, hidden, and its controls, in creation order: first those the Tab key
@@ -78,6 +81,9 @@ class FormWindow : public WindowObject {
     // that monitor's in all but a few setups, so that it is not moved either (the cost of each
     // move: bench/wine-startup.md).
     void create();
+    // The window, made by create() the first time it is asked for, for a window that need not
+    // be made until it is used.
+    HWND made();
     // Puts the window where its definition says, before it shows: centred on its monitor's
     // work area at each showing, or at the first only. Centred on another monitor than the
     // one it was laid out for, it takes that one's DPI.
@@ -104,6 +110,7 @@ class FormWindow : public WindowObject {
     // Gives the controls their fonts, and a list its heights.
     void give_fonts();
     void give_font(Part& part, BOOL redraw);
+    void give_icons();
     void create(Part& part);
     std::vector<Part*> creation_order();
     const Part* part_of(HWND window) const;
@@ -127,6 +134,8 @@ class FormWindow : public WindowObject {
     std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
     COLORREF colour_ = 0;  // the window's own
     HBRUSH brush_ = nullptr;
+    HICON big_icon_ = nullptr;
+    HICON small_icon_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool placed_ = false;
     RECT made_at_{};  // where the window was made, centred
