@@ -60,8 +60,8 @@ class Starting(WineTestCase):
         self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["CHF", "11.0000"])
         self.key("alt+x")
         self.assert_exit(program, 0)
-        self.assertEqual(other.read_bytes(),
-                         saved("other", "CHF", "SEK", " 1.10000000000000E+0001"))
+        # Nothing edited, nothing written, in the table named or the default one.
+        self.assertEqual(other.read_bytes(), saved("other", "CHF", "SEK", "11"))
         self.assertEqual(table.read_bytes(), RATES)
 
     def test_table_named_on_the_command_line_with_non_ascii_path(self):
