@@ -192,8 +192,8 @@ class CommandLine(QuilletTestCase):
         self.assertEqual(self.read_focused(), "CHF")
         self.x.close_window(window)
         self.assert_exit(program, 0)
-        self.assertEqual(other.read_bytes(), record("Other", "CHF", "SEK",
-                                                    " 1.10000000000000E+0001"))
+        # Nothing edited, nothing written, in the table named or the default one.
+        self.assertEqual(other.read_bytes(), record("Other", "CHF", "SEK", "11"))
         self.assertEqual(table.read_bytes(), TABLE)
         self.assert_windows_seen([MAIN_TITLE])
 
