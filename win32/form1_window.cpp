@@ -23,11 +23,10 @@ Form1Window::Form1Window() : FormWindow(form1_definition, Kind::main) {
     for (const ControlDefinition& entry : form().controls) {
         controls_.push_back(control_named(entry.name).value_or(Control::other));
     }
-    create();
+    // The fields are made when the window first shows, with the texts written until then.
+    create(Fields::when_shown);
     list_ = control(Control::CB_currencies);
     list_edit_ = list_box().text_part();
-    // Until the window is first active, the control it will give the focus to.
-    kept_focus_ = control(form().control(form().active_control));
 }
 
 Form1Window::~Form1Window() {
@@ -46,15 +45,19 @@ void Form1Window::set_footer(std::string_view caption) {
 }
 
 ComboBox& Form1Window::list_box() {
-    return combo_box(form().control(name_of(Control::CB_currencies)));
+    return combo_box(entry(Control::CB_currencies));
+}
+
+const ControlDefinition& Form1Window::entry(Control control) const {
+    return form().control(name_of(control));
 }
 
 void Form1Window::show() {
     place_on_screen();
+    make_fields();
 
-    const ControlDefinition& active = form().control(form().active_control);
+    const ControlDefinition& active = *kept_focus_;
     const HWND first = control(active);
-    kept_focus_ = first;
     ::ShowWindow(window_, SW_SHOW);
     ::SetForegroundWindow(window_);
     ::SetFocus(first);
@@ -105,13 +108,14 @@ Control Form1Window::control_of(HWND window) const {
 }
 
 std::string Form1Window::text(Control control) const {
-    return to_cp1252(window_text(this->control(control)));
+    return to_cp1252(text_of(entry(control)));
 }
 
 void Form1Window::set_text(Control control, std::string_view text) {
+    // Null while the window has not shown: a field not made yet has no selection.
     const HWND edit = this->control(control);
     const std::wstring wide = from_cp1252(text);
-    const std::wstring before = window_text(edit);
+    const std::wstring before = text_of(entry(control));
     if (before == wide) {
         return;
     }
@@ -120,16 +124,17 @@ void Form1Window::set_text(Control control, std::string_view text) {
     // selection that Tab gave it, so that typing still replaces the text.
     DWORD start = 0;
     DWORD end = 0;
-    if (::GetFocus() == edit) {
+    const bool focused = edit != nullptr && ::GetFocus() == edit;
+    if (focused) {
         ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                        reinterpret_cast<LPARAM>(&end));
     }
-    const bool whole = ::GetFocus() == edit && start == 0 && end == before.size();
-    // The change notification, and with it the field's handler, runs inside this call.
-    ::SetWindowTextW(edit, wide.c_str());
+    const bool whole = focused && start == 0 && end == before.size();
+    // The change event, and with it the field's handler, runs inside this call.
+    write_text(entry(control), wide);
     // A program's write shows the start of the text, whatever the field showed before: the
     // caret at the start, the selection, if whole, reaching from the end.
-    const WPARAM anchor = whole ? static_cast<WPARAM>(window_text(edit).size()) : 0;
+    const WPARAM anchor = whole ? static_cast<WPARAM>(text_of(entry(control)).size()) : 0;
     ::SendMessageW(edit, EM_SETSEL, anchor, 0);
     ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
@@ -137,11 +142,11 @@ void Form1Window::set_text(Control control, std::string_view text) {
 void Form1Window::set_typed_text(Control control, std::string_view text) {
     const HWND edit = this->control(control);
     const std::wstring wide = from_cp1252(text);
-    if (window_text(edit) != wide) {
-        ::SetWindowTextW(edit, wide.c_str());
+    if (text_of(entry(control)) != wide) {
+        write_text(entry(control), wide);
     }
     // Typing goes on behind the text.
-    const auto end = static_cast<WPARAM>(window_text(edit).size());
+    const auto end = static_cast<WPARAM>(text_of(entry(control)).size());
     ::SendMessageW(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
@@ -152,7 +157,12 @@ Control Form1Window::active_control() const {
     }
     // While a box is open, or before the window shows, the control that will have the
     // focus when the window is active.
-    return control_of(kept_focus_);
+    return controls_[form().index_of(*kept_focus_)];
+}
+
+void Form1Window::field_changed(const ControlDefinition& field) {
+    // As the field's own change notification would.
+    report({.kind = WindowEvent::Kind::changed, .control = controls_[form().index_of(field)]});
 }
 
 void Form1Window::set_list_entries(const std::vector<std::string>& lines) {
@@ -331,11 +341,13 @@ LRESULT Form1Window::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_ACTIVATE:
             if (LOWORD(w) == WA_INACTIVE) {
                 const HWND focus = ::GetFocus();
-                if (focus != nullptr && ::IsChild(window_, focus)) {
-                    kept_focus_ = focus;
+                const ControlDefinition* had =
+                    ::IsChild(window_, focus) ? entry_of(focus) : nullptr;
+                if (had != nullptr) {
+                    kept_focus_ = had;
                 }
-            } else if (kept_focus_ != nullptr && ::IsWindow(kept_focus_)) {
-                ::SetFocus(kept_focus_);
+            } else if (const HWND to = focus_window(*kept_focus_)) {
+                ::SetFocus(to);
             }
             return 0;
         case WM_CLOSE:

@@ -60,7 +60,9 @@ class Form1Window : public FormWindow, public ConverterWindow {
   private:
     LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) override;
     ComboBox& list_box();
+    const ControlDefinition& entry(Control control) const;
     Control control_of(HWND window) const;
+    void field_changed(const ControlDefinition& field) override;
     void command(int code, HWND from);
     // Puts a name field's text right after a change (converter/name_field.h): characters the
     // table cannot store are refused with the system's beep. True when the field was
@@ -71,9 +73,10 @@ class Form1Window : public FormWindow, public ConverterWindow {
     std::vector<Control> controls_;
     HWND list_ = nullptr;       // the list of pairs
     HWND list_edit_ = nullptr;  // its text part
-    // The control that had the focus when the window was last deactivated: a box that opens
-    // takes the focus away, and it comes back here when the window is active again.
-    HWND kept_focus_ = nullptr;
+    // The control that had the focus when the window was last deactivated, and until the
+    // window first shows the one it will give it to: a box that opens takes the focus away,
+    // and it comes back here when the window is active again.
+    const ControlDefinition* kept_focus_ = &form().control(form().active_control);
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
     HANDLE table_change_ = nullptr;

@@ -25,6 +25,8 @@ struct FormWindow::Part {
     RECT placed{};  // where its window is made and put (a list's reaching over its open list)
     // Labels: the lines they show.
     std::vector<TextLine> lines;
+    // Edit fields not made yet: the text they hold.
+    std::wstring held_text;
     // Images: the picture, owned.
     HICON picture = nullptr;
     ComboBox combo;
@@ -231,7 +233,7 @@ HBRUSH FormWindow::brush_of(COLORREF colour) {
     return brushes_.back().second;
 }
 
-void FormWindow::create() {
+void FormWindow::create(Fields fields) {
     keep_out_posted_messages();
     static std::vector<const FormDefinition*> registered;
     const std::wstring class_name = window_class_name(form_);
@@ -267,10 +269,46 @@ void FormWindow::create() {
     fonts_.make(dpi_);
     arrange();
     for (Part* part : creation_order()) {
-        create(*part);
+        if (fields == Fields::with_window || part->entry->kind != ControlKind::edit) {
+            create(*part, from_utf8(part->entry->caption), std::nullopt);
+        }
     }
     give_icons();
 }
+
+void FormWindow::make_fields() {
+    making_fields_ = true;
+    // Each goes in the stacking order, which the dialog manager's Tab follows, right after the
+    // control made before it in the creation order.
+    HWND after = HWND_TOP;
+    for (Part* part : creation_order()) {
+        if (part->window == nullptr && part->entry->kind == ControlKind::edit) {
+            create(*part, part->held_text, after);
+            part->held_text.clear();
+        }
+        if (part->window != nullptr) {
+            after = part->window;
+        }
+    }
+    making_fields_ = false;
+}
+
+std::wstring FormWindow::text_of(const ControlDefinition& entry) const {
+    const Part& part = parts_[form_.index_of(entry)];
+    return part.window != nullptr ? window_text(part.window) : part.held_text;
+}
+
+void FormWindow::write_text(const ControlDefinition& entry, const std::wstring& text) {
+    Part& part = parts_[form_.index_of(entry)];
+    if (part.window != nullptr) {
+        ::SetWindowTextW(part.window, text.c_str());
+    } else if (part.held_text != text) {
+        part.held_text = text;
+        field_changed(entry);
+    }
+}
+
+void FormWindow::field_changed(const ControlDefinition&) {}
 
 HWND FormWindow::made() {
     if (window_ == nullptr) {
@@ -313,15 +351,18 @@ std::vector<FormWindow::Part*> FormWindow::creation_order() {
     return order;
 }
 
-void FormWindow::create(Part& part) {
+void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND> after) {
     const ControlDefinition& entry = *part.entry;
     if (painted(entry)) {
         return;
     }
     const Making kind = making(entry);
     const RECT& at = part.placed;
+    // A text longer than a field holds is written once the field keeps its length, which
+    // refuses it as it refuses any such write.
+    const bool too_long = entry.kind == ControlKind::edit && text.size() > field_length_limit;
     part.window =
-        ::CreateWindowExW(kind.extended_style, kind.window_class, from_utf8(entry.caption).c_str(),
+        ::CreateWindowExW(kind.extended_style, kind.window_class, too_long ? L"" : text.c_str(),
                           kind.style, at.left, at.top, at.right - at.left, at.bottom - at.top,
                           window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
                           ::GetModuleHandleW(nullptr), nullptr);
@@ -349,8 +390,17 @@ void FormWindow::create(Part& part) {
         }
         subclass(window, control_procedure, &part);
     }
+    if (too_long) {
+        ::SetWindowTextW(part.window, text.c_str());
+    }
+    // The font before the control shows: see make_fields.
     give_font(part, FALSE);
-    ::ShowWindow(part.window, SW_SHOWNA);
+    if (after) {
+        ::SetWindowPos(part.window, *after, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else {
+        ::ShowWindow(part.window, SW_SHOWNA);
+    }
 }
 
 HWND FormWindow::control(const ControlDefinition& entry) const {
@@ -372,6 +422,11 @@ const FormWindow::Part* FormWindow::part_of(HWND window) const {
 
 ComboBox& FormWindow::combo_box(const ControlDefinition& entry) {
     return parts_[form_.index_of(entry)].combo;
+}
+
+HWND FormWindow::focus_window(const ControlDefinition& entry) const {
+    const Part& part = parts_[form_.index_of(entry)];
+    return part.combo.text_part() != nullptr ? part.combo.text_part() : part.window;
 }
 
 const ControlDefinition* FormWindow::entry_of(HWND window) const {
@@ -625,6 +680,11 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:
             return control_brush(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
+        case WM_COMMAND:
+            if (making_fields_) {
+                return 0;
+            }
+            break;
         case DM_GETDEFID:
             // Enter presses the default button.
             for (const Part& part : parts_) {

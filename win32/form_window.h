@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +63,9 @@ class FormWindow : public WindowObject {
 
     // A combo box of the window, made with it.
     ComboBox& combo_box(const ControlDefinition& entry);
+    // The window that takes the focus for the control: a combo box's text part, or the
+    // control; null while it is not made.
+    HWND focus_window(const ControlDefinition& entry) const;
 
     // What a label shows, line by line.
     const std::vector<TextLine>& shown_lines(const ControlDefinition& entry) const;
@@ -79,8 +83,24 @@ class FormWindow : public WindowObject {
     // and at the size the layout gives it, with its font, so that none is moved once made. The
     // window is made centred on the primary monitor at its size for the system's DPI, which is
     // that monitor's in all but a few setups, so that it is not moved either (the cost of each
-    // move: bench/wine-startup.md).
-    void create();
+    // move: bench/wine-startup.md). With Fields::when_shown the edit fields wait for
+    // make_fields, and hold their texts until then.
+    enum class Fields { with_window, when_shown };
+    void create(Fields fields = Fields::with_window);
+    // Makes the edit fields that create() left, each with the text written to it until then,
+    // in its place in the creation order; what they notify while they are made reaches no
+    // event of the window. Made with its text and font just before it shows, a field measures
+    // its text in one drawing context, which its showing frees for the next control: under
+    // Wine a fresh context costs three rounds of requests (see bench/wine-startup.md).
+    void make_fields();
+    // A control's text, which an edit field not made yet holds here.
+    std::wstring text_of(const ControlDefinition& entry) const;
+    // Writes a control's text. A control shows it, an edit field reporting the change through
+    // its own notification, inside the call; a field not made yet holds it, and reports the
+    // change through field_changed, inside the call too.
+    void write_text(const ControlDefinition& entry, const std::wstring& text);
+    // An edit field not made yet was given another text.
+    virtual void field_changed(const ControlDefinition& entry);
     // The window, made by create() the first time it is asked for, for a window that need not
     // be made until it is used.
     HWND made();
@@ -111,7 +131,7 @@ class FormWindow : public WindowObject {
     void give_fonts();
     void give_font(Part& part, BOOL redraw);
     void give_icons();
-    void create(Part& part);
+    void create(Part& part, const std::wstring& text, std::optional<HWND> after);
     std::vector<Part*> creation_order();
     const Part* part_of(HWND window) const;
     HBRUSH brush_of(COLORREF colour);
@@ -138,6 +158,7 @@ class FormWindow : public WindowObject {
     HICON small_icon_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool placed_ = false;
+    bool making_fields_ = false;
     RECT made_at_{};  // where the window was made, centred
 };
 
