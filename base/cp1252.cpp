@@ -49,22 +49,54 @@ bool has_cp1252_byte(char32_t character) {
     return byte_of(character) >= 0;
 }
 
+char32_t next_code_point(std::u16string_view text, std::size_t& at) {
+    const char32_t unit = text[at++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size()) {
+        const char32_t low = text[at];
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            ++at;
+            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        }
+    }
+    return unit;
+}
+
+std::u16string cp1252_to_utf16(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        // Every Windows-1252 character lies in the Basic Multilingual Plane.
+        text += static_cast<char16_t>(cp1252_to_unicode(static_cast<unsigned char>(byte)));
+    }
+    return text;
+}
+
 std::string cp1252_to_utf8(std::string_view bytes) {
     std::string text;
+    text.reserve(bytes.size());
     for (const char byte : bytes) {
         const char32_t c = cp1252_to_unicode(static_cast<unsigned char>(byte));
         if (c < 0x80) {
-            text.push_back(static_cast<char>(c));
+            text += static_cast<char>(c);
         } else if (c < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
         } else {
-            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
     return text;
+}
+
+std::string utf16_to_cp1252(std::u16string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        bytes += unicode_to_cp1252(next_code_point(text, at));
+    }
+    return bytes;
 }
 
 }  // namespace quillet

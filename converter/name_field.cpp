@@ -5,17 +5,6 @@
 #include "base/cp1252.h"
 
 namespace quillet {
-namespace {
-
-bool high_surrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool low_surrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-}  // namespace
 
 NameFieldText storable_name(std::u16string_view text, std::size_t caret,
                             const ComposeText& compose) {
@@ -26,21 +15,16 @@ NameFieldText storable_name(std::u16string_view text, std::size_t caret,
     NameFieldText kept{{}, 0, false};
     kept.text.reserve(composed.size());
     for (std::size_t at = 0; at < composed.size();) {
-        const bool pair = high_surrogate(composed[at]) && at + 1 < composed.size() &&
-                          low_surrogate(composed[at + 1]);
-        const char32_t character = pair ? 0x10000 + ((char32_t{composed[at]} - 0xD800) << 10) +
-                                              (char32_t{composed[at + 1]} - 0xDC00)
-                                        : char32_t{composed[at]};
-        const std::size_t units = pair ? 2 : 1;
+        const std::size_t start = at;
+        const char32_t character = next_code_point(composed, at);
         if (character == u'\r' || character == u'\n' || character == 0x1A) {
             // A save writes each as a blank, which the field shows at once.
             kept.text.push_back(u' ');
         } else if (has_cp1252_byte(character)) {
-            kept.text.append(composed, at, units);
+            kept.text.append(composed, start, at - start);
         } else {
             kept.refused = true;
         }
-        at += units;
         if (at <= composed_caret) {
             kept.caret = kept.text.size();
         }

@@ -254,7 +254,7 @@ void Form1Window::show_guide(std::string_view text) {
     if (guide_ == nullptr) {
         guide_ = new GuideWindow(this);
     }
-    guide_->show_text(text);
+    guide_->show_guide(text);
 }
 
 void Form1Window::warn(std::string_view message) {

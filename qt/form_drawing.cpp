@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
-#include <QTextLayout>
 
+#include "base/label_lines.h"
 #include "qt/toolkit.h"
 
 #include <algorithm>
@@ -97,47 +97,31 @@ class Panel : public QFrame {
     const ControlDefinition& entry_;
 };
 
-// A label that lays out and paints its text as its definition says: in lines broken not at
-// all, between words or wherever a line is full, each aligned, the block centred in the
-// label's height where the entry says so, and cut with "..." where its window could not grow
-// as far as the text needs.
+// A label that paints its text as its definition says (base/label_lines.h), in lines as
+// wide as the label, cut with "…" where its window could not grow as far as the text needs.
 class FormLabel : public QLabel {
   public:
     FormLabel(QWidget* parent, const ControlDefinition& entry)
         : QLabel(qt_text(entry.caption), parent), entry_(entry) {}
 
-    // The text in lines of the width.
-    QStringList lines(int width) const {
-        QStringList laid_out;
-        if (text().isEmpty()) {
-            return laid_out;
+    // What it shows of the text in a box of the width: every line, or the first `most`.
+    std::vector<LabelLine> lines(const QString& text, int width,
+                                 std::size_t most = static_cast<std::size_t>(-1)) const {
+        const QFontMetrics metrics(font());
+        const auto measure = [&](std::size_t from, std::size_t to, bool cut) {
+            return metrics.horizontalAdvance(drawn(text, {from, to, cut}));
+        };
+        return label_lines(utf16_of(text), entry_, width, measure, most);
+    }
+
+    // A line as it is drawn.
+    static QString drawn(const QString& text, const LabelLine& line) {
+        QString shown = text.mid(static_cast<qsizetype>(line.from),
+                                 static_cast<qsizetype>(line.to - line.from));
+        if (line.cut) {
+            shown += QChar(0x2026);
         }
-        for (const QString& paragraph : text().split('\n')) {
-            if (entry_.wrap == LineBreaks::none || paragraph.isEmpty()) {
-                laid_out << paragraph;
-                continue;
-            }
-            QTextLayout layout(paragraph, font());
-            QTextOption option;
-            option.setWrapMode(entry_.wrap == LineBreaks::words
-                                   ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                   : QTextOption::WrapAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(width);
-                QString part = paragraph.mid(line.textStart(), line.textLength());
-                if (line.textStart() + line.textLength() < paragraph.size()) {
-                    // The blank a line breaks at is not shown.
-                    while (!part.isEmpty() && part.back().isSpace()) {
-                        part.chop(1);
-                    }
-                }
-                laid_out << part;
-            }
-            layout.endLayout();
-        }
-        return laid_out;
+        return shown;
     }
 
     // How many lines it shows; -1 for all.
@@ -148,26 +132,17 @@ class FormLabel : public QLabel {
 
   protected:
     void paintEvent(QPaintEvent*) override {
-        QStringList shown = lines(width());
-        if (shown_ >= 0 && shown_ < shown.size()) {
-            shown = shown.mid(0, shown_);
-            if (!shown.isEmpty()) {
-                shown.back().chop(2);
-                shown.back() += QChar(0x2026);
-            }
-        }
+        const QString all = text();
+        const std::vector<LabelLine> shown =
+            lines(all, width(),
+                  shown_ >= 0 ? static_cast<std::size_t>(shown_) : static_cast<std::size_t>(-1));
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics metrics(font());
         const int line_height = metrics.height();
-        const auto count = static_cast<int>(shown.size());
-        int top = entry_.centred_vertically ? (height() - count * line_height) / 2 : 0;
-        for (const QString& line : shown) {
-            const int room = width() - metrics.horizontalAdvance(line);
-            const int left = entry_.alignment == Alignment::right    ? room
-                             : entry_.alignment == Alignment::centre ? room / 2
-                                                                     : 0;
-            painter.drawText(left, top + metrics.ascent(), line);
+        int top = label_top(entry_, height(), shown.size(), line_height);
+        for (const LabelLine& line : shown) {
+            painter.drawText(line.left, top + metrics.ascent(), drawn(all, line));
             top += line_height;
         }
     }
@@ -378,13 +353,12 @@ void arrange_form(QWidget& window, const FormDefinition& form,
         }
         grows = grows || entry.grows;
         const auto* label = static_cast<const FormLabel*>(controls[k]);
-        const QFontMetrics metrics(label->font());
-        const QStringList lines = label->lines(entry.place.width);
+        const std::vector<LabelLine> lines = label->lines(label->text(), entry.place.width);
         int widest = 0;
-        for (const QString& line : lines) {
-            widest = std::max(widest, metrics.horizontalAdvance(line));
+        for (const LabelLine& line : lines) {
+            widest = std::max(widest, line.width);
         }
-        texts[k] = {widest, static_cast<int>(lines.size()), metrics.height()};
+        texts[k] = {widest, static_cast<int>(lines.size()), QFontMetrics(label->font()).height()};
     }
     // Growing labels grow no further than the screen's height allows.
     const QScreen* screen =

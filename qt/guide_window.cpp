@@ -18,7 +18,7 @@ GuideWindow::GuideWindow(QWidget* parent)
         ->installEventFilter(this);
 }
 
-void GuideWindow::show_text(std::string_view text) {
+void GuideWindow::show_guide(std::string_view text) {
     auto* shown = static_cast<QPlainTextEdit*>(
         controls_[guide_form_definition.index_of(guide_form_definition.control(guide_text))]);
     shown->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));

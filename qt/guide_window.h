@@ -16,7 +16,7 @@ class GuideWindow : public QDialog {
     explicit GuideWindow(QWidget* parent = nullptr);
 
     // Shows the text (UTF-8) modally, from its start; returns when the window is closed.
-    void show_text(std::string_view text);
+    void show_guide(std::string_view text);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

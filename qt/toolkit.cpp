@@ -27,30 +27,25 @@ MenuHook& menu_hook() {
 }  // namespace
 
 QString to_qstring(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (const char byte : bytes) {
-        text += QChar(static_cast<char16_t>(cp1252_to_unicode(static_cast<unsigned char>(byte))));
-    }
-    return text;
+    const std::u16string text = cp1252_to_utf16(bytes);
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string to_bytes(const QString& text, std::size_t limit) {
-    std::string bytes;
-    for (const char32_t character : text.toStdU32String()) {
-        if (bytes.size() >= limit) {
-            break;
-        }
-        bytes += unicode_to_cp1252(character);
+    // One byte for each character.
+    std::string bytes = utf16_to_cp1252(utf16_of(text));
+    if (bytes.size() > limit) {
+        bytes.resize(limit);
     }
     return bytes;
 }
 
+std::u16string_view utf16_of(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
 QValidator::State TableTextValidator::validate(QString& input, int& position) const {
-    const auto utf16 = [](const QString& text) {
-        return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                              static_cast<std::size_t>(text.size()));
-    };
+    const auto utf16 = [](const QString& text) { return std::u16string(utf16_of(text)); };
     const NameFieldText kept = storable_name(
         utf16(input), static_cast<std::size_t>(std::max(position, 0)),
         [&](std::u16string_view text) {

@@ -23,6 +23,8 @@ namespace quillet {
 // Windows-1252 bytes to text and back; a character without a byte becomes "?".
 QString to_qstring(std::string_view bytes);
 std::string to_bytes(const QString& text, std::size_t limit = std::string::npos);
+// The text's UTF-16, as the core takes it; valid while the text is unchanged.
+std::u16string_view utf16_of(const QString& text);
 
 // Shows a dialog modally and returns its result. A test installs a hook to answer it instead
 // (or to drive the real dialog); the hook returned is the one replaced.

@@ -10,11 +10,6 @@ CheckFormWindow::CheckFormWindow() : FormWindow(check_form_definition, Kind::dia
 
 CheckFormWindow::~CheckFormWindow() {
     destroy();
-    for (const HICON icon : {big_icon_, small_icon_}) {
-        if (icon != nullptr) {
-            ::DestroyIcon(icon);
-        }
-    }
 }
 
 const ControlDefinition& CheckFormWindow::entry(CheckControl which) const {
@@ -29,57 +24,26 @@ const std::vector<TextLine>& CheckFormWindow::shown_lines(CheckControl which) co
     return FormWindow::shown_lines(entry(which));
 }
 
-void CheckFormWindow::create_window() {
-    create();
-    if (big_icon_ != nullptr) {
-        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
-        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
-    }
-}
-
 void CheckFormWindow::set_picture(HICON picture) {
     FormWindow::set_picture(entry(CheckControl::ProgramIcon), picture);
 }
 
-void CheckFormWindow::set_icon(HICON big, HICON small) {
-    if (window_ != nullptr) {
-        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-    }
-    for (const HICON icon : {big_icon_, small_icon_}) {
-        if (icon != nullptr) {
-            ::DestroyIcon(icon);
-        }
-    }
-    big_icon_ = big;
-    small_icon_ = small;
-}
-
 void CheckFormWindow::set_caption(std::string_view text) {
-    if (window_ == nullptr) {
-        create_window();
-    }
-    ::SetWindowTextW(window_, from_utf8(text).c_str());
+    ::SetWindowTextW(made(), from_utf8(text).c_str());
 }
 
 void CheckFormWindow::set_text(CheckControl which, std::string_view text) {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     ::SetWindowTextW(control(which), from_utf8(text).c_str());
 }
 
 void CheckFormWindow::hide(CheckControl which) {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     ::ShowWindow(control(which), SW_HIDE);
 }
 
 void CheckFormWindow::show(CheckControl which) {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     ::ShowWindow(control(which), SW_SHOWNA);
 }
 
@@ -88,9 +52,7 @@ void CheckFormWindow::make_active(CheckControl which) {
 }
 
 int CheckFormWindow::show_modal() {
-    if (window_ == nullptr) {
-        create_window();
-    }
+    made();
     arrange();
     place_on_screen();
     return run_modal(control(active_));

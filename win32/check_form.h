@@ -18,8 +18,8 @@ namespace quillet::win32 {
 class CheckFormWindow : public FormWindow, public CheckWindow {
   public:
     // The dialog, hidden, with the picture it carries until the program's icon is loaded into
-    // it. Its window is made when it is first filled in: most runs never show it, and start-up
-    // need not wait for it.
+    // it. Its window is made when it is first filled in: most runs never show the dialog, and
+    // made at start-up it cost a tenth of the start (bench/wine-startup.md).
     CheckFormWindow();
     ~CheckFormWindow() override;
 
@@ -31,9 +31,8 @@ class CheckFormWindow : public FormWindow, public CheckWindow {
     // label's two lines makes the dialog taller, up to the screen's height.
     const std::vector<TextLine>& shown_lines(CheckControl control) const;
 
-    // The picture left of the texts, and the window icon; the dialog owns both.
+    // The picture left of the texts, which the dialog owns (its window icons: set_icons).
     void set_picture(HICON picture);
-    void set_icon(HICON big, HICON small);
 
     // CheckWindow. Enter presses the default button; Escape the cancel one while it shows.
     void set_caption(std::string_view text) override;
@@ -46,11 +45,8 @@ class CheckFormWindow : public FormWindow, public CheckWindow {
   private:
     LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) override;
     const ControlDefinition& entry(CheckControl control) const;
-    void create_window();
 
     CheckControl active_ = CheckControl::OKButton;
-    HICON big_icon_ = nullptr;
-    HICON small_icon_ = nullptr;
 };
 
 }  // namespace quillet::win32

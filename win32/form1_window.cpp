@@ -20,17 +20,14 @@ bool is_name_field(Control control) {
 
 }  // namespace
 
-Form1Window::Form1Window()
-    : FormWindow(form1_definition, Kind::main), hidden_texts_(form1_definition.controls.size()) {
+Form1Window::Form1Window() : FormWindow(form1_definition, Kind::main) {
     for (const ControlDefinition& entry : form().controls) {
         controls_.push_back(control_named(entry.name).value_or(Control::other));
     }
     // The fields are made when the window first shows, with the texts written until then.
-    create(Fields::with_texts);
+    create(Fields::when_shown);
     list_ = control(Control::CB_currencies);
-    const ListParts parts = list_parts(form().control(name_of(Control::CB_currencies)));
-    list_edit_ = parts.item;
-    list_drop_ = parts.list;
+    list_edit_ = list_box().text_part();
 }
 
 Form1Window::~Form1Window() {
@@ -49,21 +46,20 @@ void Form1Window::set_footer(std::string_view caption) {
     arrange();
 }
 
+ComboBox& Form1Window::list_box() {
+    return combo_box(entry(Control::CB_currencies));
+}
+
+const ControlDefinition& Form1Window::entry(Control control) const {
+    return form().control(name_of(control));
+}
+
 void Form1Window::show() {
     place_on_screen();
+    make_fields();
 
-    // The fields come with the texts written while the window was hidden, as they are: no
-    // change event runs for them again.
-    putting_in_place_ = true;
-    make_fields([this](const ControlDefinition& entry) {
-        return from_cp1252(hidden_texts_[form().index_of(entry)]);
-    });
-    putting_in_place_ = false;
-    shown_ = true;
-
-    const ControlDefinition& active = form().control(form().active_control);
+    const ControlDefinition& active = *kept_focus_;
     const HWND first = control(active);
-    kept_focus_ = first;
     ::ShowWindow(window_, SW_SHOW);
     ::SetForegroundWindow(window_);
     ::SetFocus(first);
@@ -114,25 +110,14 @@ Control Form1Window::control_of(HWND window) const {
 }
 
 std::string Form1Window::text(Control control) const {
-    if (!shown_) {
-        return hidden_texts_[form().index_of(form().control(name_of(control)))];
-    }
-    return to_cp1252(window_text(this->control(control)));
+    return to_cp1252(text_of(entry(control)));
 }
 
 void Form1Window::set_text(Control control, std::string_view text) {
-    if (!shown_) {
-        std::string& held = hidden_texts_[form().index_of(form().control(name_of(control)))];
-        if (held != text) {
-            held = text;
-            // As the field's own change notification would, inside the write.
-            report({.kind = WindowEvent::Kind::changed, .control = control});
-        }
-        return;
-    }
+    // Null while the window has not shown: a field not made yet has no selection.
     const HWND edit = this->control(control);
     const std::wstring wide = from_cp1252(text);
-    const std::wstring before = window_text(edit);
+    const std::wstring before = text_of(entry(control));
     if (before == wide) {
         return;
     }
@@ -141,32 +126,29 @@ void Form1Window::set_text(Control control, std::string_view text) {
     // selection that Tab gave it, so that typing still replaces the text.
     DWORD start = 0;
     DWORD end = 0;
-    if (::GetFocus() == edit) {
+    const bool focused = edit != nullptr && ::GetFocus() == edit;
+    if (focused) {
         ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
                        reinterpret_cast<LPARAM>(&end));
     }
-    const bool whole = ::GetFocus() == edit && start == 0 && end == before.size();
-    // The change notification, and with it the field's handler, runs inside this call.
-    ::SetWindowTextW(edit, wide.c_str());
+    const bool whole = focused && start == 0 && end == before.size();
+    // The change event, and with it the field's handler, runs inside this call.
+    write_text(entry(control), wide);
     // A program's write shows the start of the text, whatever the field showed before: the
     // caret at the start, the selection, if whole, reaching from the end.
-    const WPARAM anchor = whole ? static_cast<WPARAM>(window_text(edit).size()) : 0;
+    const WPARAM anchor = whole ? static_cast<WPARAM>(text_of(entry(control)).size()) : 0;
     ::SendMessageW(edit, EM_SETSEL, anchor, 0);
     ::SendMessageW(edit, EM_SCROLLCARET, 0, 0);
 }
 
 void Form1Window::set_typed_text(Control control, std::string_view text) {
-    if (!shown_) {
-        set_text(control, text);
-        return;
-    }
     const HWND edit = this->control(control);
     const std::wstring wide = from_cp1252(text);
-    if (window_text(edit) != wide) {
-        ::SetWindowTextW(edit, wide.c_str());
+    if (text_of(entry(control)) != wide) {
+        write_text(entry(control), wide);
     }
     // Typing goes on behind the text.
-    const auto end = static_cast<WPARAM>(window_text(edit).size());
+    const auto end = static_cast<WPARAM>(text_of(entry(control)).size());
     ::SendMessageW(edit, EM_SETSEL, end, static_cast<LPARAM>(end));
 }
 
@@ -177,37 +159,21 @@ Control Form1Window::active_control() const {
     }
     // While a box is open, or before the window shows, the control that will have the
     // focus when the window is active.
-    if (!shown_) {
-        return control_named(form().active_control).value_or(Control::other);
-    }
-    return control_of(kept_focus_);
+    return controls_[form().index_of(*kept_focus_)];
+}
+
+void Form1Window::field_changed(const ControlDefinition& field) {
+    // As the field's own change notification would.
+    report({.kind = WindowEvent::Kind::changed, .control = controls_[form().index_of(field)]});
 }
 
 void Form1Window::set_list_entries(const std::vector<std::string>& lines) {
-    // With its redrawing off, the drop-down part neither invalidates itself nor updates its
-    // scroll bar for each entry added, but once at the end: under Wine, 100 entries took
-    // 2.3 ms with it on and 1.4 ms with it off, the scroll bar's appearing 1 ms of that.
-    // A list that has not dropped down yet keeps its redrawing off until it does.
-    struct RedrawOff {
-        HWND drop;
-        explicit RedrawOff(HWND part) : drop(part) {
-            if (drop != nullptr) {
-                ::SendMessageW(drop, WM_SETREDRAW, FALSE, 0);
-            }
-        }
-        ~RedrawOff() {
-            if (drop != nullptr) {
-                ::SendMessageW(drop, WM_SETREDRAW, TRUE, 0);
-            }
-        }
-        RedrawOff(const RedrawOff&) = delete;
-        RedrawOff& operator=(const RedrawOff&) = delete;
-    } quiet(list_opened(form().control(name_of(Control::CB_currencies))) ? list_drop_ : nullptr);
-    ::SendMessageW(list_, CB_RESETCONTENT, 0, 0);
+    std::vector<std::wstring> entries;
+    entries.reserve(lines.size());
     for (const std::string& line : lines) {
-        const std::wstring wide = from_cp1252(line);
-        ::SendMessageW(list_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        entries.push_back(from_cp1252(line));
     }
+    list_box().set_entries(entries);
 }
 
 void Form1Window::select_list_entry(int index) {
@@ -294,7 +260,7 @@ void Form1Window::show_guide(std::string_view text) {
     if (guide_ == nullptr) {
         guide_ = std::make_unique<GuideWindow>();
     }
-    guide_->show_text(text);
+    guide_->show_guide(text);
 }
 
 void Form1Window::warn(std::string_view message) {
@@ -329,9 +295,6 @@ bool Form1Window::keep_storable(HWND field) {
 }
 
 void Form1Window::command(int code, HWND from) {
-    if (putting_in_place_) {
-        return;
-    }
     const Control control = control_of(from);
     // A notification from a window that is not one of ours (another program can send any).
     if (control == Control::none) {
@@ -426,11 +389,13 @@ LRESULT Form1Window::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_ACTIVATE:
             if (LOWORD(w) == WA_INACTIVE) {
                 const HWND focus = ::GetFocus();
-                if (focus != nullptr && ::IsChild(window_, focus)) {
-                    kept_focus_ = focus;
+                const ControlDefinition* had =
+                    ::IsChild(window_, focus) ? entry_of(focus) : nullptr;
+                if (had != nullptr) {
+                    kept_focus_ = had;
                 }
-            } else if (kept_focus_ != nullptr && ::IsWindow(kept_focus_)) {
-                ::SetFocus(kept_focus_);
+            } else if (const HWND to = focus_window(*kept_focus_)) {
+                ::SetFocus(to);
             }
             return 0;
         case WM_CLOSE:

@@ -64,7 +64,10 @@ class Form1Window : public FormWindow, public ConverterWindow {
 
   private:
     LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) override;
+    ComboBox& list_box();
+    const ControlDefinition& entry(Control control) const;
     Control control_of(HWND window) const;
+    void field_changed(const ControlDefinition& field) override;
     void command(int code, HWND from);
     // Puts a name field's text right after a change (converter/name_field.h): characters the
     // table cannot store are refused with the system's beep. True when the field was
@@ -75,17 +78,10 @@ class Form1Window : public FormWindow, public ConverterWindow {
     std::vector<Control> controls_;
     HWND list_ = nullptr;       // the list of pairs
     HWND list_edit_ = nullptr;  // its text part
-    HWND list_drop_ = nullptr;  // its drop-down part
-    // The control that had the focus when the window was last deactivated: a box that opens
-    // takes the focus away, and it comes back here when the window is active again.
-    HWND kept_focus_ = nullptr;
-    // Until the window first shows, the fields' texts are kept here, by declaration index,
-    // and the change events run from there: start-up writes every record of the table into
-    // the hidden fields, and the system's edit fields would lay out and measure each text.
-    // Showing the window puts the last texts into the fields.
-    std::vector<std::string> hidden_texts_;
-    bool shown_ = false;
-    bool putting_in_place_ = false;
+    // The control that had the focus when the window was last deactivated, and until the
+    // window first shows the one it will give it to: a box that opens takes the focus away,
+    // and it comes back here when the window is active again.
+    const ControlDefinition* kept_focus_ = &form().control(form().active_control);
     // A pick of the list is reported once the notifications of the user's action are through.
     bool pick_pending_ = false;
     HANDLE table_change_ = nullptr;

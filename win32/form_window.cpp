@@ -4,6 +4,7 @@
 #include <climits>
 #include <stdexcept>
 
+#include "base/label_lines.h"
 #include "win32/accessible_name.h"
 #include "win32/dpi.h"
 #include "win32/field_length.h"
@@ -24,13 +25,11 @@ struct FormWindow::Part {
     RECT placed{};  // where its window is made and put (a list's reaching over its open list)
     // Labels: the lines they show.
     std::vector<TextLine> lines;
+    // Edit fields not made yet: the text they hold.
+    std::wstring held_text;
     // Images: the picture, owned.
     HICON picture = nullptr;
-    // Combo boxes: the text part and the drop-down list, and the font given to both.
-    HWND item = nullptr;
-    HWND list = nullptr;
-    HFONT list_font = nullptr;
-    bool list_opened = false;  // see list_opened()
+    ComboBox combo;
     std::wstring accessible_name;
 };
 
@@ -63,11 +62,7 @@ Making making(const ControlDefinition& entry) {
                                                    : ES_AUTOHSCROLL),
                     static_cast<DWORD>(entry.border ? WS_EX_CLIENTEDGE : 0)};
         case ControlKind::combo_box:
-            // CBS_NOINTEGRALHEIGHT: the drop-down part is given a height of whole entries
-            // (placement), so the system need not round it, which under Wine sizes the list's
-            // window over and over while it is made.
-            return {L"COMBOBOX",
-                    style | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL | CBS_NOINTEGRALHEIGHT, 0};
+            return {ComboBox::window_class(), style | ComboBox::style(), 0};
         case ControlKind::button:
             return {L"BUTTON", style | (entry.default_button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
                     0};
@@ -127,8 +122,8 @@ RECT work_area(HWND window) {
     return about.rcWork;
 }
 
-// The primary monitor's work area, where a window is made. The system keeps it at hand, where
-// Wine asks its server afresh about the monitors for each question about one.
+// The primary monitor's work area, where a window is made, as the system keeps it at hand:
+// each question about a monitor costs start-up time (see bench/wine-startup.md).
 RECT primary_work_area() {
     RECT area{};
     if (::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) {
@@ -147,12 +142,12 @@ LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPAR
     const Part& part = *static_cast<const Part*>(data);
     LRESULT answer = 0;
     const bool field = (part.entry->kind == ControlKind::edit && !part.entry->read_only_lines) ||
-                       control == part.item;
+                       control == part.combo.text_part();
     if (field && keep_within_limit(control, message, w, l, original, answer)) {
         return answer;
     }
     // A list's text part offers the window's menu, not an edit field's.
-    if (message == WM_CONTEXTMENU && control == part.item) {
+    if (message == WM_CONTEXTMENU && control == part.combo.text_part()) {
         return ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_CONTEXTMENU, w, l);
     }
     // Lines shown to be read: Enter, Escape and Tab are the window's, as in any dialog, and
@@ -165,8 +160,8 @@ LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPAR
         answer_accessibility(control, part.accessible_name.c_str(), w, l, answer)) {
         return answer;
     }
-    if (message == WM_GETFONT && control == part.window && part.list_font != nullptr) {
-        return reinterpret_cast<LRESULT>(part.list_font);
+    if (message == WM_GETFONT && control == part.window && part.combo.font() != nullptr) {
+        return reinterpret_cast<LRESULT>(part.combo.font());
     }
     if (message == WM_GETDLGCODE && part.entry->kind == ControlKind::edit &&
         !part.entry->select_on_entry) {
@@ -206,6 +201,11 @@ FormWindow::~FormWindow() {
     for (const Part& part : parts_) {
         if (part.picture != nullptr) {
             ::DestroyIcon(part.picture);
+        }
+    }
+    for (const HICON icon : {big_icon_, small_icon_}) {
+        if (icon != nullptr) {
+            ::DestroyIcon(icon);
         }
     }
     text_fonts_.clear();
@@ -258,8 +258,7 @@ void FormWindow::create(Fields fields) {
         kind.hInstance = ::GetModuleHandleW(nullptr);
         if (kind_ == Kind::main) {
             kind.hIcon = ::LoadIconW(kind.hInstance, MAKEINTRESOURCEW(1));
-            // The small icon from its own image, rather than the large one scaled down, which
-            // Wine does while it makes the window.
+            // The small icon from its own image, rather than the large one scaled down.
             kind.hIconSm = static_cast<HICON>(::LoadImageW(
                 kind.hInstance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
                 ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR | LR_SHARED));
@@ -288,6 +287,69 @@ void FormWindow::create(Fields fields) {
             create(*part, from_utf8(part->entry->caption), std::nullopt);
         }
     }
+    give_icons();
+}
+
+void FormWindow::make_fields() {
+    making_fields_ = true;
+    // Each goes in the stacking order, which the dialog manager's Tab follows, right after the
+    // control made before it in the creation order.
+    HWND after = HWND_TOP;
+    for (Part* part : creation_order()) {
+        if (part->window == nullptr && part->entry->kind == ControlKind::edit) {
+            create(*part, part->held_text, after);
+            part->held_text.clear();
+        }
+        if (part->window != nullptr) {
+            after = part->window;
+        }
+    }
+    making_fields_ = false;
+}
+
+std::wstring FormWindow::text_of(const ControlDefinition& entry) const {
+    const Part& part = parts_[form_.index_of(entry)];
+    return part.window != nullptr ? window_text(part.window) : part.held_text;
+}
+
+void FormWindow::write_text(const ControlDefinition& entry, const std::wstring& text) {
+    Part& part = parts_[form_.index_of(entry)];
+    if (part.window != nullptr) {
+        ::SetWindowTextW(part.window, text.c_str());
+    } else if (part.held_text != text) {
+        part.held_text = text;
+        field_changed(entry);
+    }
+}
+
+void FormWindow::field_changed(const ControlDefinition&) {}
+
+HWND FormWindow::made() {
+    if (window_ == nullptr) {
+        create();
+    }
+    return window_;
+}
+
+void FormWindow::set_icons(HICON big, HICON small) {
+    const HICON old_big = big_icon_;
+    const HICON old_small = small_icon_;
+    big_icon_ = big;
+    small_icon_ = small;
+    // The window lets go of the old icons before they go.
+    give_icons();
+    for (const HICON icon : {old_big, old_small}) {
+        if (icon != nullptr) {
+            ::DestroyIcon(icon);
+        }
+    }
+}
+
+void FormWindow::give_icons() {
+    if (window_ != nullptr && big_icon_ != nullptr) {
+        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big_icon_));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon_));
+    }
 }
 
 std::vector<FormWindow::Part*> FormWindow::creation_order() {
@@ -301,20 +363,6 @@ std::vector<FormWindow::Part*> FormWindow::creation_order() {
         }
     }
     return order;
-}
-
-void FormWindow::make_fields(const std::function<std::wstring(const ControlDefinition&)>& text_of) {
-    // Each goes in the stacking order, which the dialog manager's Tab follows, right after the
-    // control made before it in the creation order.
-    HWND after = HWND_TOP;
-    for (Part* part : creation_order()) {
-        if (part->window == nullptr && part->entry->kind == ControlKind::edit) {
-            create(*part, text_of(*part->entry), after);
-        }
-        if (part->window != nullptr) {
-            after = part->window;
-        }
-    }
 }
 
 void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND> after) {
@@ -341,22 +389,16 @@ void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND
         }
     }
     if (entry.kind == ControlKind::combo_box) {
-        COMBOBOXINFO inside{};
-        inside.cbSize = sizeof inside;
-        if (::GetComboBoxInfo(part.window, &inside)) {
-            part.item = inside.hwndItem;
-            part.list = inside.hwndList;
-            ::SendMessageW(part.list, WM_SETREDRAW, FALSE, 0);
-        }
-        limit_list_length(part.window);
+        part.combo.made(part.window);
     }
     // The control and a list's text part: each answers screen readers with the control's
     // name, an edit field (the text part among them) keeps its length, and a combo box tells
     // its font.
     part.accessible_name = from_utf8(entry.accessible_name);
     const bool keeps_selection = entry.kind == ControlKind::edit && !entry.select_on_entry;
-    for (const HWND window : {part.window, part.item}) {
-        const bool field = entry.kind == ControlKind::edit || window == part.item;
+    const HWND text_part = part.combo.text_part();
+    for (const HWND window : {part.window, text_part}) {
+        const bool field = entry.kind == ControlKind::edit || window == text_part;
         if (window == nullptr || !(field || keeps_selection || !part.accessible_name.empty() ||
                                    entry.kind == ControlKind::combo_box)) {
             continue;
@@ -386,17 +428,20 @@ const FormWindow::Part* FormWindow::part_of(HWND window) const {
     }
     for (const Part& part : parts_) {
         if (part.window == window ||
-            (part.item != nullptr &&
-             (window == part.item || window == part.list || ::IsChild(part.window, window)))) {
+            (part.entry->kind == ControlKind::combo_box && part.combo.owns(window))) {
             return &part;
         }
     }
     return nullptr;
 }
 
-FormWindow::ListParts FormWindow::list_parts(const ControlDefinition& entry) const {
+ComboBox& FormWindow::combo_box(const ControlDefinition& entry) {
+    return parts_[form_.index_of(entry)].combo;
+}
+
+HWND FormWindow::focus_window(const ControlDefinition& entry) const {
     const Part& part = parts_[form_.index_of(entry)];
-    return {part.item, part.list};
+    return part.combo.text_part() != nullptr ? part.combo.text_part() : part.window;
 }
 
 const ControlDefinition* FormWindow::entry_of(HWND window) const {
@@ -456,55 +501,20 @@ void FormWindow::give_fonts() {
 }
 
 void FormWindow::give_font(Part& part, BOOL redraw) {
-    const auto font = reinterpret_cast<WPARAM>(fonts_[part.font]);
-    if (part.entry->kind == ControlKind::combo_box && part.item != nullptr &&
-        part.list != nullptr) {
-        // The font goes to the two parts that draw the list's text, the drop-down part's once
-        // the list has opened (list_opened). Given to the combo box itself, it would also size
-        // itself for the font, which the text part's height below does again; under Wine each
-        // sizing moves the drop-down part, a window of its own. The combo box answers
-        // WM_GETFONT with it all the same (control_procedure).
-        part.list_font = fonts_[part.font];
-        ::SendMessageW(part.item, WM_SETFONT, font, redraw);
+    const HFONT font = fonts_[part.font];
+    if (part.entry->kind == ControlKind::combo_box) {
+        part.combo.give_font(font, *part.entry, part.rect.bottom - part.rect.top, dpi_, redraw);
     } else {
         // A hidden window is painted whole when it shows.
-        ::SendMessageW(part.window, WM_SETFONT, font, redraw);
+        ::SendMessageW(part.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw);
     }
-    if (part.entry->kind == ControlKind::combo_box) {
-        // The text part's height, so that with its border the closed list is as high as its
-        // place.
-        ::SendMessageW(part.window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                       (part.rect.bottom - part.rect.top) - 6);
-        if (part.list_opened) {
-            give_drop_down_font(part, redraw);
-        }
-    }
-}
-
-void FormWindow::give_drop_down_font(Part& part, BOOL redraw) {
-    ::SendMessageW(part.list, WM_SETFONT, reinterpret_cast<WPARAM>(part.list_font), redraw);
-    // The entries' height, after the font, which sets it too.
-    ::SendMessageW(part.window, CB_SETITEMHEIGHT, 0, scaled(part.entry->item_height, dpi_));
-}
-
-void FormWindow::open_list(Part& part) {
-    if (part.list_opened || part.list == nullptr) {
-        return;
-    }
-    // Before the system works out the open list's height from its entries'.
-    part.list_opened = true;
-    give_drop_down_font(part, FALSE);
-    ::SendMessageW(part.list, WM_SETREDRAW, TRUE, 0);
-}
-
-bool FormWindow::list_opened(const ControlDefinition& entry) const {
-    return parts_[form_.index_of(entry)].list_opened;
 }
 
 void FormWindow::arrange() {
     // Each label's text in lines of its width, as the label breaks them; the labels that are
     // controls show their own texts, the others their captions.
     std::vector<TextExtent> texts(parts_.size());
+    std::vector<MeasuredText> measured(parts_.size());
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         Part& part = parts_[k];
         const ControlDefinition& entry = *part.entry;
@@ -512,14 +522,15 @@ void FormWindow::arrange() {
             continue;
         }
         FallbackFonts& fonts = text_fonts(part.font);
-        const std::wstring text =
-            part.window != nullptr ? window_text(part.window) : from_utf8(entry.caption);
-        part.lines = fonts.lay_out(text, scaled(entry.place.width, dpi_), entry.wrap);
+        measured[k] = fonts.measure(part.window != nullptr ? window_text(part.window)
+                                                           : from_utf8(entry.caption));
+        const std::vector<TextLine> lines =
+            measured[k].lines(entry, scaled(entry.place.width, dpi_));
         int widest = 0;
-        for (const TextLine& line : part.lines) {
+        for (const TextLine& line : lines) {
             widest = std::max(widest, line.width);
         }
-        texts[k] = {widest, static_cast<int>(part.lines.size()), fonts.line_height()};
+        texts[k] = {widest, static_cast<int>(lines.size()), fonts.line_height()};
     }
     // Growing labels grow no further than the screen's height allows.
     const bool grows = std::any_of(form_.controls.begin(), form_.controls.end(),
@@ -536,26 +547,21 @@ void FormWindow::arrange() {
     for (std::size_t k = 0; k < parts_.size(); ++k) {
         Part& part = parts_[k];
         const ControlDefinition& entry = *part.entry;
-        if (entry.grows && layout.shown_lines[k] < static_cast<int>(part.lines.size())) {
-            // Cut where the screen ends, with "...".
-            part.lines.resize(static_cast<std::size_t>(layout.shown_lines[k]));
-            if (!part.lines.empty() && !part.lines.back().runs.empty()) {
-                std::wstring& last = part.lines.back().runs.back().text;
-                last.resize(last.size() > 2 ? last.size() - 2 : 0);
-                last += L'\u2026';
-            }
-        }
         const Place& at = layout.places[k];
-        const RECT rect{at.left, at.top, at.left + at.width, at.top + at.height};
-        int height = at.height;
-        if (entry.kind == ControlKind::combo_box) {
-            // A drop-down combo box's window reaches down over its open list: whole entries
-            // and the list's border.
-            height += scaled(entry.item_height, dpi_) * entry.drop_down_count + 2;
+        if (entry.kind == ControlKind::label) {
+            // In its box, cut where the screen ends.
+            part.lines =
+                measured[k].lines(entry, at.width,
+                                  entry.grows ? static_cast<std::size_t>(layout.shown_lines[k])
+                                              : static_cast<std::size_t>(-1));
         }
+        const RECT rect{at.left, at.top, at.left + at.width, at.top + at.height};
+        const int height = entry.kind == ControlKind::combo_box
+                               ? ComboBox::window_height(entry, at.height, dpi_)
+                               : at.height;
         const RECT placed{at.left, at.top, at.left + at.width, at.top + height};
         if (part.window != nullptr) {
-            // Each move of a control costs time under Wine: only those whose place changed.
+            // Only those whose place changed: each move costs time (see create()).
             if (!::EqualRect(&placed, &part.placed)) {
                 ::SetWindowPos(part.window, nullptr, at.left, at.top, at.width, height,
                                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -672,11 +678,8 @@ void FormWindow::paint_label(HDC dc, const Part& part, RECT box) const {
     ::SetTextColor(dc, part.text_colour);
     ::SetBkMode(dc, TRANSPARENT);
     const FallbackFonts& fonts = *text_fonts_[part.font];
-    if (part.entry->centred_vertically) {
-        const int block = static_cast<int>(part.lines.size()) * fonts.line_height();
-        box.top += (box.bottom - box.top - block) / 2;
-    }
-    fonts.draw(dc, part.lines, box, part.entry->alignment);
+    box.top += label_top(*part.entry, box.bottom - box.top, part.lines.size(), fonts.line_height());
+    fonts.draw(dc, part.lines, box);
     ::RestoreDC(dc, saved);
 }
 
@@ -734,10 +737,8 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
         case WM_CTLCOLORBTN:
             return control_brush(reinterpret_cast<HDC>(w), reinterpret_cast<HWND>(l));
         case WM_COMMAND:
-            if (HIWORD(w) == CBN_DROPDOWN) {
-                if (const ControlDefinition* entry = entry_of(reinterpret_cast<HWND>(l))) {
-                    open_list(parts_[form_.index_of(*entry)]);
-                }
+            if (making_fields_) {
+                return 0;
             }
             break;
         case DM_GETDEFID: {

@@ -4,19 +4,19 @@
 // This is the one place that turns an entry into what the user sees, the same way for every
 // window: it makes the controls in tab order; places them and gives them their fonts for the
 // DPI of the window's monitor; colours them (WM_CTLCOLOR*); paints what needs no window of its
-// own (the panels with their bevels, and the labels whose size is fixed, which saves start-up
-// time under Wine); draws the labels and pictures that are controls; sizes the labels that
-// take the size of their text and makes room for those that grow (FormDefinition::lay_out);
-// and places the window on the screen as its definition says. The windows themselves
-// (form1_window.h, check_form.h) add their events and their seam.
+// own (the panels with their bevels, and the labels whose size is fixed: each control costs
+// start-up time, see bench/wine-startup.md); draws the labels and pictures that are controls;
+// sizes the labels that take the size of their text and makes room for those that grow
+// (FormDefinition::lay_out); and places the window on the screen as its definition says. The
+// windows themselves (form1_window.h, check_form.h) add their events and their seam.
 //
 // Where a control gets its font: its entry's, or the window's (FormDefinition::font_of), made
-// for the DPI by fonts.h; its text is laid out and drawn by text_layout.h. Its colour is the
-// one it shows (FormDefinition::colour_of).
+// for the DPI by fonts.h; a label's text is laid out by the core (base/label_lines.h) and
+// measured and drawn by text_layout.h; what a combo box needs of its own is combo_box.h. Its
+// colour is the one it shows (FormDefinition::colour_of).
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/form_definition.h"
+#include "win32/combo_box.h"
 #include "win32/fonts.h"
 #include "win32/text_layout.h"
 #include "win32/window_object.h"
@@ -60,18 +61,11 @@ class FormWindow : public WindowObject {
     // list); null for none.
     const ControlDefinition* entry_of(HWND window) const;
 
-    // A combo box's own windows: its text part and its drop-down list; null for none.
-    struct ListParts {
-        HWND item;
-        HWND list;
-    };
-    ListParts list_parts(const ControlDefinition& entry) const;
-    // Whether the list has dropped down since it was made. Until it first does, its drop-down
-    // part, which nobody sees until then, has neither its font nor its entries' height and
-    // does not redraw, so that its scroll bar is fitted to the entries when it opens: under
-    // Wine that part is a window of its own, and each of those changes costs start-up
-    // requests to Wine's server (see bench/wine-startup.md).
-    bool list_opened(const ControlDefinition& entry) const;
+    // A combo box of the window, made with it.
+    ComboBox& combo_box(const ControlDefinition& entry);
+    // The window that takes the focus for the control: a combo box's text part, or the
+    // control; null while it is not made.
+    HWND focus_window(const ControlDefinition& entry) const;
 
     // What a label shows, line by line.
     const std::vector<TextLine>& shown_lines(const ControlDefinition& entry) const;
@@ -79,25 +73,37 @@ class FormWindow : public WindowObject {
     // The picture an image shows, stretched to its box; the window owns it. Until one is
     // given, the system's information sign.
     void set_picture(const ControlDefinition& entry, HICON picture);
+    // The window's icons, big and small, which it owns: given to the window, now or when it is
+    // made.
+    void set_icons(HICON big, HICON small);
 
   protected:
     // Makes the window, hidden, and its controls, in creation order: first those the Tab key
     // visits, in its order (the dialog manager follows it), then the others, each in the place
-    // and at the size the layout gives it, with its font: moved once made, a control costs Wine
-    // a round of sizing. The window is made centred on the primary monitor at its size for the
-    // system's DPI, which is that monitor's in all but a few setups: each later move or resize
-    // of a top-level window costs start-up time under Wine (see bench/wine-startup.md). With
-    // Fields::with_texts the edit fields wait for make_fields.
-    enum class Fields { with_window, with_texts };
+    // and at the size the layout gives it, with its font, so that none is moved once made. The
+    // window is made centred on the primary monitor at its size for the system's DPI, which is
+    // that monitor's in all but a few setups, so that it is not moved either (the cost of each
+    // move: bench/wine-startup.md). With Fields::when_shown the edit fields wait for
+    // make_fields, and hold their texts until then.
+    enum class Fields { with_window, when_shown };
     void create(Fields fields = Fields::with_window);
-    // Makes the edit fields that create() left, each with its text, in its place in the
-    // creation order. A field measures its text when it is made, when it is given its font and
-    // when it is given a text, each time through one of a cache of drawing contexts that Wine
-    // keeps for the process. Made with its text and font, a field uses one context, which its
-    // showing gives back for the next control to take; given its text after others were made,
-    // each field needed a context of its own, which Wine makes afresh (three rounds of
-    // questions to its server about the monitors) and gives back when the window shows.
-    void make_fields(const std::function<std::wstring(const ControlDefinition&)>& text_of);
+    // Makes the edit fields that create() left, each with the text written to it until then,
+    // in its place in the creation order; what they notify while they are made reaches no
+    // event of the window. Made with its text and font just before it shows, a field measures
+    // its text in one drawing context, which its showing frees for the next control: under
+    // Wine a fresh context costs three rounds of requests (see bench/wine-startup.md).
+    void make_fields();
+    // A control's text, which an edit field not made yet holds here.
+    std::wstring text_of(const ControlDefinition& entry) const;
+    // Writes a control's text. A control shows it, an edit field reporting the change through
+    // its own notification, inside the call; a field not made yet holds it, and reports the
+    // change through field_changed, inside the call too.
+    void write_text(const ControlDefinition& entry, const std::wstring& text);
+    // An edit field not made yet was given another text.
+    virtual void field_changed(const ControlDefinition& entry);
+    // The window, made by create() the first time it is asked for, for a window that need not
+    // be made until it is used.
+    HWND made();
     // Puts the window where its definition says, before it shows: centred on its monitor's
     // work area at each showing, or at the first only. Centred on another monitor than the
     // one it was laid out for, it takes that one's DPI.
@@ -126,12 +132,10 @@ class FormWindow : public WindowObject {
     static LRESULT control_procedure(HWND control, UINT message, WPARAM w, LPARAM l,
                                      WNDPROC original, void* data);
     void lay_out(UINT dpi) override;
-    // Gives the controls their fonts, and a list its entries' heights.
+    // Gives the controls their fonts, and a list its heights.
     void give_fonts();
     void give_font(Part& part, BOOL redraw);
-    // A list's drop-down part: its font and its entries' height (see list_opened).
-    void give_drop_down_font(Part& part, BOOL redraw);
-    void open_list(Part& part);
+    void give_icons();
     void create(Part& part, const std::wstring& text, std::optional<HWND> after);
     std::vector<Part*> creation_order();
     const Part* part_of(HWND window) const;
@@ -155,8 +159,11 @@ class FormWindow : public WindowObject {
     std::vector<std::pair<COLORREF, HBRUSH>> brushes_;
     COLORREF colour_ = 0;  // the window's own
     HBRUSH brush_ = nullptr;
+    HICON big_icon_ = nullptr;
+    HICON small_icon_ = nullptr;
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     bool placed_ = false;
+    bool making_fields_ = false;
     RECT made_at_{};  // where the window was made, centred
 };
 

@@ -125,7 +125,7 @@ void Win32FrontEnd::set_check_dialog_icon(std::string_view icon_file) {
         ::DestroyIcon(big);
         throw;
     }
-    check_dialog_->set_icon(big, small);
+    check_dialog_->set_icons(big, small);
 }
 
 void Win32FrontEnd::run_event_loop() {

@@ -11,10 +11,8 @@ GuideWindow::~GuideWindow() {
     destroy();
 }
 
-void GuideWindow::show_text(std::string_view text) {
-    if (window_ == nullptr) {
-        create();
-    }
+void GuideWindow::show_guide(std::string_view text) {
+    made();
     const HWND shown = control(guide_text);
     ::SetWindowTextW(shown, from_utf8(text).c_str());
     ::SendMessageW(shown, EM_SETSEL, 0, 0);

@@ -17,7 +17,7 @@ class GuideWindow : public FormWindow {
     ~GuideWindow() override;
 
     // Shows the text (UTF-8) modally, from its start; returns when the window is closed.
-    void show_text(std::string_view text);
+    void show_guide(std::string_view text);
 
   private:
     LRESULT respond(HWND window, UINT message, WPARAM w, LPARAM l) override;

@@ -1,20 +1,10 @@
 #include "win32/text_layout.h"
 
 #include <algorithm>
-#include <climits>
+
+#include "base/label_lines.h"
 
 namespace quillet::win32 {
-namespace {
-
-// Where a line may not break: before a combining mark or the second half of a character
-// beyond the Basic Multilingual Plane.
-bool continues_character(wchar_t unit) {
-    return (unit >= 0xDC00 && unit <= 0xDFFF) || (unit >= 0x0300 && unit <= 0x036F) ||
-           (unit >= 0x1AB0 && unit <= 0x1AFF) || (unit >= 0x1DC0 && unit <= 0x1DFF) ||
-           (unit >= 0x20D0 && unit <= 0x20FF) || (unit >= 0xFE20 && unit <= 0xFE2F);
-}
-
-}  // namespace
 
 FallbackFonts::~FallbackFonts() {
     reset(nullptr, nullptr);
@@ -112,131 +102,117 @@ HFONT FallbackFonts::font_for(HDC dc, std::wstring_view character) {
     }
 }
 
-std::vector<TextLine> FallbackFonts::lay_out(std::wstring_view text, int width, LineBreaks breaks) {
-    if (breaks == LineBreaks::none) {
-        width = INT_MAX;
+MeasuredText FallbackFonts::measure(std::wstring_view text) {
+    MeasuredText measured;
+    measured.own_ = own_;
+    for (const wchar_t unit : text) {
+        if (unit != L'\r') {
+            measured.text_ += static_cast<char16_t>(unit);
+        }
     }
-    // The characters, each with the marks that continue it, its font and its advance.
+    const std::u16string& units = measured.text_;
+    // The characters, each with the marks that continue it, and its font.
     struct Piece {
         std::size_t start;
         std::size_t end;
         HFONT font;
-        int advance;
-        bool line_end;
     };
     std::vector<Piece> pieces;
     const HDC dc = ::CreateCompatibleDC(nullptr);
-    for (std::size_t at = 0; at < text.size();) {
+    for (std::size_t at = 0; at < units.size();) {
         std::size_t end = at + 1;
-        while (end < text.size() && continues_character(text[end])) {
+        while (end < units.size() && continues_character(units[end])) {
             ++end;
         }
-        if (text[at] == L'\n') {
-            pieces.push_back({at, end, own_, 0, true});
-        } else if (text[at] != L'\r') {
-            pieces.push_back({at, end, font_for(dc, text.substr(at, 1)), 0, false});
-        }
+        const std::wstring_view character(reinterpret_cast<const wchar_t*>(units.data()) + at, 1);
+        pieces.push_back({at, end, units[at] == u'\n' ? own_ : font_for(dc, character)});
         at = end;
     }
-    // The advances, measured run by run of one font, as the runs are drawn.
+    // The advances, measured run by run of one font, as the runs are drawn; a line end takes
+    // no room.
+    measured.font_.resize(units.size());
+    measured.x_.assign(units.size() + 1, 0);
     const HGDIOBJ kept = ::GetCurrentObject(dc, OBJ_FONT);
+    int x = 0;
     for (std::size_t first = 0; first < pieces.size();) {
         std::size_t last = first + 1;
-        while (last < pieces.size() && pieces[last].font == pieces[first].font &&
-               pieces[last].start == pieces[last - 1].end) {
+        while (last < pieces.size() && pieces[last].font == pieces[first].font) {
             ++last;
         }
-        const std::wstring_view run =
-            text.substr(pieces[first].start, pieces[last - 1].end - pieces[first].start);
-        std::vector<int> ends(run.size());
+        const std::size_t start = pieces[first].start;
+        const auto* run = reinterpret_cast<const wchar_t*>(units.data()) + start;
+        const auto length = static_cast<int>(pieces[last - 1].end - start);
+        std::vector<int> ends(static_cast<std::size_t>(length));
         SIZE total{};
         ::SelectObject(dc, pieces[first].font);
-        ::GetTextExtentExPointW(dc, run.data(), static_cast<int>(run.size()), 0, nullptr,
-                                ends.data(), &total);
+        ::GetTextExtentExPointW(dc, run, length, 0, nullptr, ends.data(), &total);
         int before = 0;
         for (std::size_t k = first; k < last; ++k) {
-            const int after = ends[pieces[k].end - pieces[first].start - 1];
-            pieces[k].advance = pieces[k].line_end ? 0 : after - before;
+            const int after = ends[pieces[k].end - start - 1];
+            for (std::size_t unit = pieces[k].start; unit < pieces[k].end; ++unit) {
+                measured.font_[unit] = pieces[k].font;
+                measured.x_[unit] = x;
+            }
+            x += units[pieces[k].start] == u'\n' ? 0 : after - before;
             before = after;
         }
         first = last;
     }
+    measured.x_[units.size()] = x;
     ::SelectObject(dc, kept);
     ::DeleteDC(dc);
+    return measured;
+}
 
-    // The lines, as pieces from first to last (not included).
-    std::vector<std::pair<std::size_t, std::size_t>> spans;
-    const auto is_blank = [&](std::size_t k) { return text[pieces[k].start] == L' '; };
-    std::size_t first = 0;
-    int used = 0;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        if (pieces[k].line_end) {
-            spans.emplace_back(first, k);
-            first = k + 1;
-            used = 0;
-            continue;
+std::vector<TextLine> MeasuredText::lines(const ControlDefinition& label, int width,
+                                          std::size_t most) const {
+    // "…" in the font of the character before it.
+    const auto ellipsis_font = [&](std::size_t from, std::size_t to) {
+        return to > from ? font_[to - 1] : own_;
+    };
+    const auto measure = [&](std::size_t from, std::size_t to, bool cut) {
+        int line = x_[to] - x_[from];
+        if (cut) {
+            const HDC dc = ::CreateCompatibleDC(nullptr);
+            const HGDIOBJ kept = ::SelectObject(dc, ellipsis_font(from, to));
+            SIZE ellipsis{};
+            ::GetTextExtentPoint32W(dc, L"\u2026", 1, &ellipsis);
+            ::SelectObject(dc, kept);
+            ::DeleteDC(dc);
+            line += ellipsis.cx;
         }
-        if (breaks == LineBreaks::words && is_blank(k) && used + pieces[k].advance > width) {
-            // A blank that does not fit ends the line, and is not shown.
-            spans.emplace_back(first, k);
-            first = k + 1;
-            used = 0;
-            continue;
-        }
-        while (used + pieces[k].advance > width && k > first) {
-            std::size_t end = k;
-            if (breaks == LineBreaks::words) {
-                // After the last blank of the line, which is left out; without one, the word
-                // is broken where the line is full.
-                for (std::size_t b = k; b > first; --b) {
-                    if (is_blank(b - 1)) {
-                        end = b - 1;
-                        break;
-                    }
-                }
-            }
-            spans.emplace_back(first, end);
-            first = end == k ? k : end + 1;
-            used = 0;
-            for (std::size_t m = first; m < k; ++m) {
-                used += pieces[m].advance;
-            }
-        }
-        used += pieces[k].advance;
-    }
-    if (first < pieces.size() || (!pieces.empty() && pieces.back().line_end)) {
-        spans.emplace_back(first, pieces.size());
-    }
-
+        return line;
+    };
     std::vector<TextLine> lines;
-    for (const auto& [from, to] : spans) {
+    for (const LabelLine& laid_out : label_lines(text_, label, width, measure, most)) {
         TextLine line;
-        int x = 0;
-        for (std::size_t k = from; k < to; ++k) {
-            if (line.runs.empty() || line.runs.back().font != pieces[k].font) {
-                line.runs.push_back({{}, pieces[k].font, x});
+        for (std::size_t unit = laid_out.from; unit < laid_out.to; ++unit) {
+            if (line.runs.empty() || line.runs.back().font != font_[unit]) {
+                line.runs.push_back({{}, font_[unit], x_[unit] - x_[laid_out.from]});
             }
-            line.runs.back().text.append(
-                text.substr(pieces[k].start, pieces[k].end - pieces[k].start));
-            x += pieces[k].advance;
+            line.runs.back().text += static_cast<wchar_t>(text_[unit]);
         }
-        line.width = x;
+        if (laid_out.cut) {
+            const HFONT font = ellipsis_font(laid_out.from, laid_out.to);
+            if (line.runs.empty()) {
+                line.runs.push_back({{}, font, 0});
+            }
+            line.runs.back().text += L'\u2026';
+        }
+        line.width = laid_out.width;
+        line.left = laid_out.left;
         lines.push_back(std::move(line));
     }
     return lines;
 }
 
-void FallbackFonts::draw(HDC dc, const std::vector<TextLine>& lines, RECT box,
-                         Alignment alignment) const {
+void FallbackFonts::draw(HDC dc, const std::vector<TextLine>& lines, RECT box) const {
     // On the baseline of the label's own font, as a label of the system draws its text.
     const UINT kept_alignment = ::SetTextAlign(dc, TA_LEFT | TA_BASELINE | TA_NOUPDATECP);
     const HGDIOBJ kept = ::GetCurrentObject(dc, OBJ_FONT);
     int baseline = box.top + ascent_;
     for (const TextLine& line : lines) {
-        const int room = box.right - box.left - line.width;
-        const int left = box.left + (alignment == Alignment::right    ? room
-                                     : alignment == Alignment::centre ? room / 2
-                                                                      : 0);
+        const int left = box.left + line.left;
         for (const TextRun& run : line.runs) {
             ::SelectObject(dc, run.font);
             ::ExtTextOutW(dc, left + run.x, baseline, 0, nullptr, run.text.c_str(),

@@ -1,12 +1,14 @@
 #pragma once
 
-// How the windows' labels lay out and draw their texts: in lines of the label's width, each
-// character in the first font that has its letter (the label's own, then faces of the system),
-// so that a text in any script is legible, whatever the label's bitmap face holds. Every line
-// is one cell of the label's own font high, on its baseline, as a label of the system draws it.
+// How the windows' labels measure and draw their texts, which the core lays out in lines
+// (base/label_lines.h): each character in the first font that has its letter (the label's own,
+// then faces of the system), so that a text in any script is legible, whatever the label's
+// bitmap face holds. Every line is one cell of the label's own font high, on its baseline, as a
+// label of the system draws it.
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +17,8 @@
 
 namespace quillet::win32 {
 
-// Runs are parts of a line in one font, x their start in the line; width is the line's.
+// Runs are parts of a line in one font, x their start in the line; width is the line's, left
+// where it starts in its label's box.
 struct TextRun {
     std::wstring text;
     HFONT font;
@@ -24,6 +27,22 @@ struct TextRun {
 struct TextLine {
     std::vector<TextRun> runs;
     int width = 0;
+    int left = 0;
+};
+
+// A label's text measured in its fonts, character by character: what its lines are made of.
+class MeasuredText {
+  public:
+    // What the label shows of the text in a box of the width: every line, or the first `most`.
+    std::vector<TextLine> lines(const ControlDefinition& label, int width,
+                                std::size_t most = static_cast<std::size_t>(-1)) const;
+
+  private:
+    friend class FallbackFonts;
+    std::u16string text_;      // without its CRs, which are drawn as nothing
+    std::vector<HFONT> font_;  // of each unit, its character's
+    std::vector<int> x_;       // where each unit's character starts; then the text's end
+    HFONT own_ = nullptr;
 };
 
 // The fonts of such labels: their own, and the faces taken for the letters it lacks, which it
@@ -37,13 +56,10 @@ class FallbackFonts {
 
     // The labels' own font, and the scalable face of like look to try first for the rest.
     void reset(HFONT own, const wchar_t* like);
-    // The text in lines of the width, broken as the label's definition says: not at all (a
-    // line ends only where the text does), between words (a word longer than a line broken
-    // where it must be), or wherever a line is full (a path, whose separators are no places
-    // to break).
-    std::vector<TextLine> lay_out(std::wstring_view text, int width, LineBreaks breaks);
-    // Draws the lines from the top of the box down, each where the alignment puts it.
-    void draw(HDC dc, const std::vector<TextLine>& lines, RECT box, Alignment alignment) const;
+    // The text measured, each character in the first of the fonts that has its letter.
+    MeasuredText measure(std::wstring_view text);
+    // Draws the lines from the top of the box down, each where its layout starts it.
+    void draw(HDC dc, const std::vector<TextLine>& lines, RECT box) const;
     int line_height() const { return cell_; }
 
   private:

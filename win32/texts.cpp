@@ -7,34 +7,15 @@
 namespace quillet::win32 {
 
 std::wstring from_cp1252(std::string_view bytes) {
-    std::wstring text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        // Every Windows-1252 character lies in the Basic Multilingual Plane.
-        text += static_cast<wchar_t>(cp1252_to_unicode(static_cast<unsigned char>(byte)));
-    }
-    return text;
+    const std::u16string text = cp1252_to_utf16(bytes);
+    return {text.begin(), text.end()};
 }
 
-char32_t next_character(std::wstring_view text, std::size_t& at) {
-    const auto unit = static_cast<char32_t>(text[at++]);
-    if (unit >= 0xD800 && unit <= 0xDBFF && at < text.size()) {
-        const auto low = static_cast<char32_t>(text[at]);
-        if (low >= 0xDC00 && low <= 0xDFFF) {
-            ++at;
-            return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-        }
-    }
-    return unit;
-}
+// The system's UTF-16 is the core's.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 std::string to_cp1252(std::wstring_view text) {
-    std::string bytes;
-    bytes.reserve(text.size());
-    for (std::size_t at = 0; at < text.size();) {
-        bytes += unicode_to_cp1252(next_character(text, at));
-    }
-    return bytes;
+    return utf16_to_cp1252({reinterpret_cast<const char16_t*>(text.data()), text.size()});
 }
 
 std::wstring from_utf8(std::string_view text) {

@@ -18,9 +18,6 @@ std::string to_cp1252(std::wstring_view text);
 // UTF-8 (paths and system texts: the check dialog and the boxes) to UTF-16.
 std::wstring from_utf8(std::string_view text);
 
-// A character of a UTF-16 text, and where the next one starts.
-char32_t next_character(std::wstring_view text, std::size_t& at);
-
 // The text of a window.
 std::wstring window_text(HWND window);
 

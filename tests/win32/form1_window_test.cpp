@@ -430,9 +430,9 @@ TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
     EXPECT_EQ(list_resets, 0);
 }
 
-// The list is filled with the drop-down part's redrawing off, and that part is made ready only
-// when the list first opens: open, it shows the list's font, entries of their height and a
-// scroll bar fitted to a fill longer than it shows; a refill that fits hides the scroll bar.
+// The list is filled with the drop-down part's redrawing off: open, it shows the list's font,
+// entries of their height and a scroll bar fitted to a fill longer than it shows; a refill
+// that fits hides the scroll bar.
 TEST(WindowListTest, TheOpenListShowsItsFontAndAScrollBarFittedToItsEntries) {
     std::string table;
     for (int i = 1; i <= 30; ++i) {
