@@ -19,7 +19,6 @@
 #include "base/locations.h"
 #include "converter/form1.h"
 #include "converter/form1_definition.h"
-#include "converter/number_format.h"
 #include "session.h"
 #include "table/current_record.h"
 #include "test_support.h"
@@ -471,12 +470,12 @@ TEST(WindowListTest, TheOpenListShowsItsFontAndAScrollBarFittedToItsEntries) {
     };
 
     ASSERT_EQ(::SendMessageW(list, CB_GETCOUNT, 0, 0), 30);
-    for (const int index : {0, 29}) {
+    for (const auto& [index, expected] :
+         {std::pair{0, L" C1       <--> EUR          "}, {29, L" C30      <--> EUR          "}}) {
         wchar_t line[64] = {};
         ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index),
                        reinterpret_cast<LPARAM>(line));
-        EXPECT_EQ(std::wstring(line),
-                  from_cp1252(currency_list_line("C" + std::to_string(index + 1), "EUR")));
+        EXPECT_EQ(std::wstring(line), expected);
     }
     EXPECT_FALSE(::IsWindowVisible(parts.hwndList));
 
