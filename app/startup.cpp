@@ -71,8 +71,7 @@ int run_program(FrontEnd& front_end, const std::vector<std::string>& arguments) 
             // A script whose table variable is empty would otherwise edit the default table.
             halt_with({std::string(open_check_caption), "An empty argument names no table file",
                        "Name the table file, or give no argument for quillet.cfg in the "
-                       "current directory",
-                       false});
+                       "current directory"});
         } else if (argument) {
             config_file_name = *argument;
         } else if (start_dir_error != 0) {

@@ -13,10 +13,9 @@ namespace quillet {
 // (UTF-8 on Linux; the Windows platform layer converts to it). Names and factors from the
 // table, which are Windows-1252, are converted to it before they get here.
 struct CheckMessage {
-    std::string caption;    // window caption
-    std::string message;    // first text
-    std::string detail;     // second text, such as a file name
-    bool focus_ok = false;  // whether the caller makes the OK button the active control itself
+    std::string caption;  // window caption
+    std::string message;  // first text
+    std::string detail;   // second text, such as a file name
 };
 
 using CheckPresenter = std::function<void(const CheckMessage&)>;

@@ -49,7 +49,7 @@ void check_companion_document(std::string_view file_name, std::int32_t expected_
             return;
         }
     }
-    show_check({"  Check", stored_check_message.plain(), "  ", true});
+    show_check({"  Check", stored_check_message.plain(), "  "});
     // A missing or altered document means we refused to run: not a normal end.
     platform::exit_process(exit_refused);
 }

@@ -9,7 +9,7 @@ namespace {
 bool halted = false;
 
 bool report(int code, std::string_view caption, const std::string& name, bool halt) {
-    const CheckMessage message{std::string(caption), io_error_text(code), name, false};
+    const CheckMessage message{std::string(caption), io_error_text(code), name};
     if (halt) {
         halt_with(message);
     }

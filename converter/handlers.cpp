@@ -235,7 +235,7 @@ void TForm1::remove_pair() {
                                 "Remove pair " + std::to_string(table_place_) + " (" +
                                     cp1252_to_utf8(pair.left_name) + " <--> " +
                                     cp1252_to_utf8(pair.right_name) + ") from the table?",
-                                config_file_name, false});
+                                config_file_name});
     if (yes) {
         pair_command(PairCommand::remove);
     }

@@ -152,7 +152,7 @@ void load_currency_table() {
             records = read_records(file, config_file_name);
         } catch (const RecordError& error) {
             file.close();
-            halt_with({std::string(read_check_caption), error.problem(), config_file_name, false});
+            halt_with({std::string(read_check_caption), error.problem(), config_file_name});
         }
         guarded_close(file, config_file_name, true);
         record_count = static_cast<std::int32_t>(records.size());
@@ -160,7 +160,7 @@ void load_currency_table() {
     }
 
     if (record_count > table_limit) {
-        show_check({"    Message", std::string(too_many_records), "", true});
+        show_check({"    Message", std::string(too_many_records), ""});
         platform::exit_process(exit_refused);
     }
 }
@@ -230,7 +230,7 @@ SavedTable after_reading(const TableReading& as_read, std::int32_t place, TableR
                "Pair " + std::to_string(place) + " (" +
                    pair_in_words(as_read.records[static_cast<std::size_t>(place - 1)]) +
                    ") has changed in the file since it was shown: " + not_done,
-               config_file_name, false});
+               config_file_name});
 }
 
 // What a save that is refused leaves undone, for its message.
@@ -332,7 +332,7 @@ SavedTable save_currency_table(const TableReading& as_read, std::int32_t place,
             (command == PairCommand::insert_after && now.count() >= table_limit)) {
             update.close();
             halt_with({std::string(write_check_caption), std::string(too_many_records),
-                       config_file_name, false});
+                       config_file_name});
         }
         // Of the pair on show only what the user changed is written, and only over that pair:
         // wherever else it went, it would destroy another pair or another edit. A command
@@ -379,15 +379,14 @@ SavedTable save_currency_table(const TableReading& as_read, std::int32_t place,
             halt_with({std::string(write_check_caption),
                        io_error_text(code) + " while " + config_file_name +
                            " was overwritten: it may be cut short",
-                       "Its whole new content is in " + update.kept_copy(), false});
+                       "Its whole new content is in " + update.kept_copy()});
         }
-        halt_with(
-            {std::string(write_check_caption), io_error_text(code), update.failed_path(), false});
+        halt_with({std::string(write_check_caption), io_error_text(code), update.failed_path()});
     }
     halt_with({std::string(write_check_caption),
                "Another program kept changing the file while it was saved: " +
                    not_done(command, place, changed, edited),
-               config_file_name, false});
+               config_file_name});
 }
 
 }  // namespace quillet

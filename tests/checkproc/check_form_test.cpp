@@ -40,23 +40,19 @@ class RecordingWindow : public CheckWindow {
 };
 
 TEST(CheckFormTest, AMessageFillsInTheTextsHidesCancelAndShowsOneButton) {
-    for (const bool focus_ok : {false, true}) {
-        RecordingWindow window;
-        present(window,
-                {"  Check while file open procedure", "Error 2: gone", "C:\\t.cfg", focus_ok});
-        EXPECT_EQ(window.steps, (std::vector<std::string>{
-                                    "caption=  Check while file open procedure",
-                                    "L_vraag1=Error 2: gone", "L_vraag2=C:\\t.cfg", "OKButton=OK",
-                                    "Cbutton=Cancel", "hide Cbutton", "active OKButton", "modal"}))
-            << focus_ok;
-    }
+    RecordingWindow window;
+    present(window, {"  Check while file open procedure", "Error 2: gone", "C:\\t.cfg"});
+    EXPECT_EQ(window.steps, (std::vector<std::string>{
+                                "caption=  Check while file open procedure",
+                                "L_vraag1=Error 2: gone", "L_vraag2=C:\\t.cfg", "OKButton=OK",
+                                "Cbutton=Cancel", "hide Cbutton", "active OKButton", "modal"}));
 }
 
 TEST(CheckFormTest, AQuestionShowsBothButtonsWithTheFocusOnCancel) {
     for (const int button : {1, 2}) {
         RecordingWindow window;
         window.result = button;
-        const bool answer = ask(window, {"  Remove pair", "Remove pair 2?", "rates.cfg", false});
+        const bool answer = ask(window, {"  Remove pair", "Remove pair 2?", "rates.cfg"});
         EXPECT_EQ(answer, button == 1);
         EXPECT_EQ(window.steps,
                   (std::vector<std::string>{"caption=  Remove pair", "L_vraag1=Remove pair 2?",
@@ -64,7 +60,7 @@ TEST(CheckFormTest, AQuestionShowsBothButtonsWithTheFocusOnCancel) {
                                             "show Cbutton", "active Cbutton", "modal"}));
     }
     // With nobody to answer, the answer is no.
-    EXPECT_FALSE(ask_check({"  Remove pair", "Remove pair 2?", "rates.cfg", false}));
+    EXPECT_FALSE(ask_check({"  Remove pair", "Remove pair 2?", "rates.cfg"}));
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ class CheckFormTest : public QObject {
     void drawnAsDefined();
     void aLongPathGrowsTheDialogAndAShortOneShrinksIt();
     void presentFillsInTheTexts();
-    void onlyOkIsShownAndHasTheFocus_data();
     void onlyOkIsShownAndHasTheFocus();
     void enterClosesEscapeDoesNot();
     void escapePressesAVisibleCancelButton();
@@ -58,7 +57,7 @@ void CheckFormTest::aLongPathGrowsTheDialogAndAShortOneShrinksIt() {
         drawing = dialog.grab().toImage();
         return 1;
     });
-    present(form, {"  Check while file open procedure", "Error 3: Path not found.", path, false});
+    present(form, {"  Check while file open procedure", "Error 3: Path not found.", path});
     const QFontMetrics metrics(control(form, "L_vraag2")->font());
     const int needed = metrics.horizontalAdvance(QString::fromStdString(path));
     const int lines = (needed + label.width() - 1) / label.width();
@@ -76,7 +75,7 @@ void CheckFormTest::aLongPathGrowsTheDialogAndAShortOneShrinksIt() {
                           in_window.width(), metrics.height());
     QVERIFY(!quillet::test::ink(drawing, last_line, background).isEmpty());
 
-    present(form, {"  Check", "quillet.doc lost/altered", "  ", true});
+    present(form, {"  Check", "quillet.doc lost/altered", "  "});
     set_modal_hook(previous);
     QCOMPARE(grown.height(), check_form_definition.client_height);
 }
@@ -95,8 +94,7 @@ void CheckFormTest::presentFillsInTheTexts() {
     // Paths and the system's texts are the system's own encoding, UTF-8 here.
     present(form, {"  Check while file open procedure", "Error 2: No such file or directory",
                    "/home/ann/n\xC3\xB6"
-                   "dir/w\xC3\xA4hrung \xE2\x82\xBD.cfg",
-                   false});
+                   "dir/w\xC3\xA4hrung \xE2\x82\xBD.cfg"});
     set_modal_hook(previous);
     QCOMPARE(caption, QString("  Check while file open procedure"));
     QCOMPARE(first, QString("Error 2: No such file or directory"));
@@ -105,14 +103,7 @@ void CheckFormTest::presentFillsInTheTexts() {
     QCOMPARE(cancel, QString("Cancel"));
 }
 
-void CheckFormTest::onlyOkIsShownAndHasTheFocus_data() {
-    QTest::addColumn<bool>("focus_ok");
-    QTest::newRow("caller makes OK active") << true;
-    QTest::newRow("caller does not") << false;
-}
-
 void CheckFormTest::onlyOkIsShownAndHasTheFocus() {
-    QFETCH(bool, focus_ok);
     CheckFormWindow form;
     auto* ok = control<QPushButton>(form, "OKButton");
     auto* cancel = control<QPushButton>(form, "Cbutton");
@@ -127,8 +118,8 @@ void CheckFormTest::onlyOkIsShownAndHasTheFocus() {
         return dialog.exec();
     });
     // The dialog keeps its state between showings; OK has the focus every time.
-    present(form, {"    Message", "first", "", focus_ok});
-    present(form, {"  Check", "second", "  ", focus_ok});
+    present(form, {"    Message", "first", ""});
+    present(form, {"  Check", "second", "  "});
     set_modal_hook(previous);
     QCOMPARE(ok_had_focus, QList<bool>({true, true}));
 }
@@ -150,7 +141,7 @@ void CheckFormTest::enterClosesEscapeDoesNot() {
     int result = -1;
     const ModalHook previous =
         set_modal_hook([&](QDialog& dialog) { return result = dialog.exec(); });
-    present(form, {"  Check", "message", "  ", true});
+    present(form, {"  Check", "message", "  "});
     set_modal_hook(previous);
     QVERIFY(still_open_after_escape);
     QCOMPARE(result, 1);
@@ -201,7 +192,7 @@ void CheckFormTest::aQuestionShowsBothButtonsAndOnlyOkSaysYes() {
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
     });
     const bool answer = ask(form, {"  Remove pair", "Remove pair 2 (CCC <--> DDD) from the table?",
-                                   "/home/ann/quillet.cfg", false});
+                                   "/home/ann/quillet.cfg"});
     QVERIFY(both_shown);
     QCOMPARE(focused, QString("Cbutton"));
     QCOMPARE(answer, yes);

@@ -53,8 +53,7 @@ TEST(CheckDialogTest, OneButtonEnterClosesEscapeDoesNot) {
     // Paths are UTF-8, and shown as the system names them.
     present(dialog, {"  Check while file open procedure", "Error 2: File not found.",
                      "C:\\n\xC3\xB6"
-                     "dir\\\xE2\x82\xAC.cfg",
-                     false});
+                     "dir\\\xE2\x82\xAC.cfg"});
     user.join();
     EXPECT_EQ(seen_caption, L"  Check while file open procedure");
     EXPECT_EQ(seen_detail, L"C:\\n\u00F6dir\\\u20AC.cfg");
@@ -101,7 +100,7 @@ TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     {
         const ClosesTheDialog user(dialog);
         present(dialog,
-                {"  Check while file open procedure", "Error 3: Path not found.", path, false});
+                {"  Check while file open procedure", "Error 3: Path not found.", path});
     }
     const HWND label = dialog.control(CheckControl::L_vraag2);
     const std::vector<TextLine>& lines = dialog.shown_lines(CheckControl::L_vraag2);
@@ -139,7 +138,7 @@ TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     // A short message afterwards: the dialog as it was laid out.
     {
         const ClosesTheDialog user(dialog);
-        present(dialog, {"  Check", "quillet.doc lost/altered", "  ", true});
+        present(dialog, {"  Check", "quillet.doc lost/altered", "  "});
     }
     ::GetClientRect(dialog.window(), &client);
     EXPECT_EQ(client.right, check_form_definition.client_width);
@@ -157,7 +156,7 @@ TEST(CheckDialogTest, TextsInAnyScriptAreDrawnInAFaceThatHasTheirLetters) {
     {
         const ClosesTheDialog user(dialog);
         present(dialog,
-                {"  Check while file open procedure", "Error 2: File not found.", path, false});
+                {"  Check while file open procedure", "Error 2: File not found.", path});
     }
     const std::vector<TextLine>& lines = dialog.shown_lines(CheckControl::L_vraag2);
     ASSERT_EQ(lines.size(), 1u);
