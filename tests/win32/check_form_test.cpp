@@ -99,8 +99,7 @@ TEST(CheckDialogTest, ALongPathIsShownWholeFillingItsLines) {
     const std::string path = quillet::test::long_path("C:\\Program Files\\Quillet", '\\');
     {
         const ClosesTheDialog user(dialog);
-        present(dialog,
-                {"  Check while file open procedure", "Error 3: Path not found.", path});
+        present(dialog, {"  Check while file open procedure", "Error 3: Path not found.", path});
     }
     const HWND label = dialog.control(CheckControl::L_vraag2);
     const std::vector<TextLine>& lines = dialog.shown_lines(CheckControl::L_vraag2);
@@ -155,8 +154,7 @@ TEST(CheckDialogTest, TextsInAnyScriptAreDrawnInAFaceThatHasTheirLetters) {
         "\\rates \xE2\x82\xAC.cfg";
     {
         const ClosesTheDialog user(dialog);
-        present(dialog,
-                {"  Check while file open procedure", "Error 2: File not found.", path});
+        present(dialog, {"  Check while file open procedure", "Error 2: File not found.", path});
     }
     const std::vector<TextLine>& lines = dialog.shown_lines(CheckControl::L_vraag2);
     ASSERT_EQ(lines.size(), 1u);
