@@ -76,5 +76,11 @@ figure() {
         BM_plain_write_sync_rename/sync:0_median BM_plain_write_sync_rename/sync:1_median; do
         echo "| ${name%_median} | $(figure "$work/other.txt" "$name") | $(figure "$work/this.txt" "$name") |"
     done
+    echo
+    echo "The target: a synced save of 100 records within 2x of writing, syncing and renaming the same"
+    echo "bytes with plain system calls. What a save does beyond those calls: it reads the table under"
+    echo "a lock, aligns it with the reading the window showed, writes a copy beside it that carries"
+    echo "the table's owner, permissions and attributes, reads the table again to make sure nobody"
+    echo "wrote it meanwhile, and syncs the folder after the rename."
 } >"$root/bench/save-comparison.md"
 cat "$root/bench/save-comparison.md"

@@ -56,6 +56,9 @@ qt=$(dpkg-query -W -f='${Version}' "libqt6core6:$(dpkg --print-architecture)" 2>
     echo "(FcInit alone about a quarter). Any program that shows text pays it, which is why the"
     echo "window with one line of text is given too. What the converter adds beyond that is"
     echo "the figure its own code answers for."
+    echo
+    echo "A save against an earlier revision, with the same benchmark loop: \`bash bench/compare-save.sh REVISION\`"
+    echo "([save-comparison.md](save-comparison.md))."
     if [ -n "$windows_section" ]; then
         echo
         echo "$windows_section"

@@ -59,20 +59,26 @@ extern "C" void save_on_lost_display() {
     std::_Exit(saved ? exit_normal : exit_file_failure);
 }
 
-// Every image of the icon file, so that the window manager, the task bar and the dock each
-// take the size they show.
-QIcon every_size(std::string_view icon_file) {
+// The window's own icon: the images of the icon file up to 48 pixels, for the title bar and
+// the task bar to take the size they show. Docks and switchers that show an application large
+// take its icon from the menu entry's icon theme, which the package installs up to 256 pixels;
+// the file's own 256-pixel image, a PNG for Windows' large views, would cost the start more
+// than a millisecond to decode.
+constexpr int largest_window_icon = 48;
+
+QIcon window_icon(std::string_view icon_file) {
     QByteArray bytes(icon_file.data(), static_cast<qsizetype>(icon_file.size()));
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QImageReader reader(&device, "ico");
     QIcon icon;
     for (int i = 0; i < reader.imageCount(); ++i) {
-        if (reader.jumpToImage(i)) {
-            const QImage image = reader.read();
-            if (!image.isNull()) {
-                icon.addPixmap(QPixmap::fromImage(image));
-            }
+        if (!reader.jumpToImage(i) || reader.size().width() > largest_window_icon) {
+            continue;
+        }
+        const QImage image = reader.read();
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
         }
     }
     return icon;
@@ -126,7 +132,7 @@ void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
     check_dialog_->setWindowIcon(QIcon(icon_picture(icon_file)));
     // The converter window, and any other without an icon of its own, carries the program's
     // (the window manager reads it from _NET_WM_ICON).
-    QApplication::setWindowIcon(every_size(icon_file));
+    QApplication::setWindowIcon(window_icon(icon_file));
 }
 
 void QtFrontEnd::run_event_loop() {

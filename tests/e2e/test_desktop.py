@@ -33,10 +33,10 @@ class DesktopWindow(QuilletTestCase):
                 wm_class = re.findall(r'"([^"]*)"', self.xprop(window, "WM_CLASS"))
                 self.assertEqual(wm_class, [binary.name, entry_value("StartupWMClass")])
                 self.assertEqual(wm_class[1], "quillet")
-                # Every size of quillet.ico, the large one included.
+                # The sizes of quillet.ico for a title bar and a task bar; a dock takes the
+                # large one from the entry's icon theme.
                 sizes = re.findall(r"Icon \((\d+) x (\d+)\)", self.xprop(window, "_NET_WM_ICON"))
-                self.assertEqual(sorted({int(w) for w, h in sizes if w == h}),
-                                 [16, 32, 48, 256], sizes)
+                self.assertEqual(sorted({int(w) for w, h in sizes if w == h}), [16, 32, 48], sizes)
                 self.x.key("alt+x")
                 self.assert_exit(program, 0)
         # The desktop file name the program gives the toolkit, org.quillet.Quillet, is what
