@@ -75,9 +75,6 @@ LRESULT CheckFormWindow::respond(HWND window, UINT message, WPARAM w, LPARAM l) 
             }
             return 0;
         }
-        case WM_CLOSE:
-            modal_result_ = IDCANCEL;
-            return 0;
         default:
             break;
     }

@@ -755,6 +755,14 @@ LRESULT FormWindow::on_message(HWND window, UINT message, WPARAM w, LPARAM l) {
             }
             return 0;
         }
+        case WM_CLOSE:
+            // A dialog's close box (and Alt+F4) answers as Cancel would; the main window's
+            // close is its own to handle.
+            if (kind_ == Kind::dialog) {
+                modal_result_ = IDCANCEL;
+                return 0;
+            }
+            break;
         default:
             break;
     }

@@ -29,9 +29,6 @@ LRESULT GuideWindow::respond(HWND window, UINT message, WPARAM w, LPARAM l) {
                 modal_result_ = LOWORD(w);
             }
             return 0;
-        case WM_CLOSE:
-            modal_result_ = IDCANCEL;
-            return 0;
         default:
             break;
     }
