@@ -50,6 +50,23 @@ void ComboBox::give_font(HFONT font, const ControlDefinition& entry, int height,
     ::SendMessageW(window_, CB_SETITEMHEIGHT, 0, scaled(entry.item_height, dpi));
 }
 
+bool ComboBox::answer(HWND window, UINT message, WPARAM w, LPARAM l, WNDPROC original,
+                      LRESULT& answer) const {
+    if (window == item_) {
+        // The text part offers the window's menu, not an edit field's.
+        if (message == WM_CONTEXTMENU) {
+            answer = ::SendMessageW(::GetAncestor(window, GA_ROOT), WM_CONTEXTMENU, w, l);
+            return true;
+        }
+        return keep_within_limit(window, message, w, l, original, answer);
+    }
+    if (message == WM_GETFONT && window == window_ && font_ != nullptr) {
+        answer = reinterpret_cast<LRESULT>(font_);
+        return true;
+    }
+    return false;
+}
+
 void ComboBox::set_entries(const std::vector<std::wstring>& lines) {
     // With its redrawing off, the drop-down part neither invalidates itself nor fits its
     // scroll bar for each entry added, but once at the end: 100 entries took 2.3 ms with it on

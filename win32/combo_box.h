@@ -3,7 +3,7 @@
 // The combo boxes of the windows' definitions on Win32: a drop-down list with an editable text
 // part, each a window of the combo box's own. What the drawing (form_window.h) does to a combo
 // box that it does not do to every control is here: how it is made, which windows are its,
-// its font and its heights, and how its entries are set.
+// its font and its heights, what it answers, and how its entries are set.
 
 #include <windows.h>
 
@@ -37,6 +37,12 @@ class ComboBox {
     // The font its text is drawn in, which it tells as its own (WM_GETFONT); null before one is
     // given.
     HFONT font() const { return font_; }
+
+    // For the procedure put in front of its own windows' (subclass): what the combo box and its
+    // text part answer otherwise than the system's controls, in `answer`. False for a message
+    // it leaves to the caller.
+    bool answer(HWND window, UINT message, WPARAM w, LPARAM l, WNDPROC original,
+                LRESULT& answer) const;
 
     // Its entries, anew.
     void set_entries(const std::vector<std::wstring>& lines);

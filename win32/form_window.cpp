@@ -7,7 +7,7 @@
 #include "base/label_lines.h"
 #include "win32/accessible_name.h"
 #include "win32/dpi.h"
-#include "win32/field_length.h"
+#include "win32/edit_field.h"
 #include "win32/texts.h"
 
 namespace quillet::win32 {
@@ -25,8 +25,7 @@ struct FormWindow::Part {
     RECT placed{};  // where its window is made and put (a list's reaching over its open list)
     // Labels: the lines they show.
     std::vector<TextLine> lines;
-    // Edit fields not made yet: the text they hold.
-    std::wstring held_text;
+    std::optional<EditField> field;
     // Images: the picture, owned.
     HICON picture = nullptr;
     ComboBox combo;
@@ -55,12 +54,10 @@ struct Making {
 Making making(const ControlDefinition& entry) {
     const DWORD style = WS_CHILD | WS_CLIPSIBLINGS | (entry.tab_stop ? WS_TABSTOP : 0);
     switch (entry.kind) {
-        case ControlKind::edit:
-            return {L"EDIT",
-                    style | (entry.read_only_lines ? ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL |
-                                                         ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL
-                                                   : ES_AUTOHSCROLL),
-                    static_cast<DWORD>(entry.border ? WS_EX_CLIENTEDGE : 0)};
+        case ControlKind::edit: {
+            const EditField field(entry);
+            return {EditField::window_class(), style | field.style(), field.extended_style()};
+        }
         case ControlKind::combo_box:
             return {ComboBox::window_class(), style | ComboBox::style(), 0};
         case ControlKind::button:
@@ -141,31 +138,16 @@ LRESULT FormWindow::control_procedure(HWND control, UINT message, WPARAM w, LPAR
                                       WNDPROC original, void* data) {
     const Part& part = *static_cast<const Part*>(data);
     LRESULT answer = 0;
-    const bool field = (part.entry->kind == ControlKind::edit && !part.entry->read_only_lines) ||
-                       control == part.combo.text_part();
-    if (field && keep_within_limit(control, message, w, l, original, answer)) {
+    if (part.field && part.field->answer(control, message, w, l, original, answer)) {
         return answer;
     }
-    // A list's text part offers the window's menu, not an edit field's.
-    if (message == WM_CONTEXTMENU && control == part.combo.text_part()) {
-        return ::SendMessageW(::GetAncestor(control, GA_ROOT), WM_CONTEXTMENU, w, l);
-    }
-    // Lines shown to be read: Enter, Escape and Tab are the window's, as in any dialog, and
-    // the text is not selected on entry.
-    if (message == WM_GETDLGCODE && part.entry->read_only_lines) {
-        return ::CallWindowProcW(original, control, message, w, l) &
-               ~(DLGC_WANTALLKEYS | DLGC_WANTMESSAGE | DLGC_HASSETSEL | DLGC_WANTTAB);
+    if (part.entry->kind == ControlKind::combo_box &&
+        part.combo.answer(control, message, w, l, original, answer)) {
+        return answer;
     }
     if (message == WM_GETOBJECT && !part.accessible_name.empty() &&
         answer_accessibility(control, part.accessible_name.c_str(), w, l, answer)) {
         return answer;
-    }
-    if (message == WM_GETFONT && control == part.window && part.combo.font() != nullptr) {
-        return reinterpret_cast<LRESULT>(part.combo.font());
-    }
-    if (message == WM_GETDLGCODE && part.entry->kind == ControlKind::edit &&
-        !part.entry->select_on_entry) {
-        return ::CallWindowProcW(original, control, message, w, l) & ~DLGC_HASSETSEL;
     }
     return ::CallWindowProcW(original, control, message, w, l);
 }
@@ -192,6 +174,9 @@ FormWindow::FormWindow(const FormDefinition& form, Kind kind)
         part.brush = brush_of(part.colour);
         if (entry.kind != ControlKind::panel && entry.kind != ControlKind::image) {
             part.font = fonts_.add(form_.font_of(entry));
+        }
+        if (entry.kind == ControlKind::edit) {
+            part.field.emplace(entry);
         }
     }
 }
@@ -283,7 +268,7 @@ void FormWindow::create(Fields fields) {
     fonts_.make(dpi_);
     arrange();
     for (Part* part : creation_order()) {
-        if (fields == Fields::with_window || part->entry->kind != ControlKind::edit) {
+        if (fields == Fields::with_window || !part->field) {
             create(*part, from_utf8(part->entry->caption), std::nullopt);
         }
     }
@@ -296,9 +281,8 @@ void FormWindow::make_fields() {
     // control made before it in the creation order.
     HWND after = HWND_TOP;
     for (Part* part : creation_order()) {
-        if (part->window == nullptr && part->entry->kind == ControlKind::edit) {
-            create(*part, part->held_text, after);
-            part->held_text.clear();
+        if (part->window == nullptr && part->field) {
+            create(*part, part->field->take_held(), after);
         }
         if (part->window != nullptr) {
             after = part->window;
@@ -309,15 +293,17 @@ void FormWindow::make_fields() {
 
 std::wstring FormWindow::text_of(const ControlDefinition& entry) const {
     const Part& part = parts_[form_.index_of(entry)];
-    return part.window != nullptr ? window_text(part.window) : part.held_text;
+    if (part.field) {
+        return part.field->text();
+    }
+    return part.window != nullptr ? window_text(part.window) : std::wstring();
 }
 
 void FormWindow::write_text(const ControlDefinition& entry, const std::wstring& text) {
     Part& part = parts_[form_.index_of(entry)];
-    if (part.window != nullptr) {
+    if (!part.field) {
         ::SetWindowTextW(part.window, text.c_str());
-    } else if (part.held_text != text) {
-        part.held_text = text;
+    } else if (part.field->write(text)) {
         field_changed(entry);
     }
 }
@@ -372,41 +358,30 @@ void FormWindow::create(Part& part, const std::wstring& text, std::optional<HWND
     }
     const Making kind = making(entry);
     const RECT& at = part.placed;
-    // A text longer than a field holds is written once the field keeps its length, which
-    // refuses it as it refuses any such write.
-    const bool too_long = entry.kind == ControlKind::edit && !entry.read_only_lines &&
-                          text.size() > field_length_limit;
     part.window =
-        ::CreateWindowExW(kind.extended_style, kind.window_class, too_long ? L"" : text.c_str(),
-                          kind.style, at.left, at.top, at.right - at.left, at.bottom - at.top,
-                          window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
+        ::CreateWindowExW(kind.extended_style, kind.window_class,
+                          part.field ? part.field->made_with(text) : text.c_str(), kind.style,
+                          at.left, at.top, at.right - at.left, at.bottom - at.top, window_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(part.id)),
                           ::GetModuleHandleW(nullptr), nullptr);
-    if (entry.kind == ControlKind::edit && !entry.read_only_lines) {
-        if (entry.max_length > 0) {
-            ::SendMessageW(part.window, EM_SETLIMITTEXT, static_cast<WPARAM>(entry.max_length), 0);
-        } else {
-            limit_length(part.window);
-        }
+    if (part.field) {
+        part.field->made(part.window);
     }
     if (entry.kind == ControlKind::combo_box) {
         part.combo.made(part.window);
     }
     // The control and a list's text part: each answers screen readers with the control's
-    // name, an edit field (the text part among them) keeps its length, and a combo box tells
-    // its font.
+    // name, and an edit field and a combo box answer as their parts say.
     part.accessible_name = from_utf8(entry.accessible_name);
-    const bool keeps_selection = entry.kind == ControlKind::edit && !entry.select_on_entry;
-    const HWND text_part = part.combo.text_part();
-    for (const HWND window : {part.window, text_part}) {
-        const bool field = entry.kind == ControlKind::edit || window == text_part;
-        if (window == nullptr || !(field || keeps_selection || !part.accessible_name.empty() ||
-                                   entry.kind == ControlKind::combo_box)) {
-            continue;
+    if (part.field || entry.kind == ControlKind::combo_box || !part.accessible_name.empty()) {
+        for (const HWND window : {part.window, part.combo.text_part()}) {
+            if (window != nullptr) {
+                subclass(window, control_procedure, &part);
+            }
         }
-        subclass(window, control_procedure, &part);
     }
-    if (too_long) {
-        ::SetWindowTextW(part.window, text.c_str());
+    if (part.field) {
+        part.field->written(text);
     }
     // The font before the control shows: see make_fields.
     give_font(part, FALSE);

@@ -12,8 +12,8 @@
 //
 // Where a control gets its font: its entry's, or the window's (FormDefinition::font_of), made
 // for the DPI by fonts.h; a label's text is laid out by the core (base/label_lines.h) and
-// measured and drawn by text_layout.h; what a combo box needs of its own is combo_box.h. Its
-// colour is the one it shows (FormDefinition::colour_of).
+// measured and drawn by text_layout.h; what an edit field and a combo box need of their own is
+// edit_field.h and combo_box.h. Its colour is the one it shows (FormDefinition::colour_of).
 
 #include <windows.h>
 

@@ -420,6 +420,29 @@ TEST_F(WindowTest, TheMenuShowsEachCommandWithItsShortcut) {
     }
 }
 
+TEST_F(WindowTest, ARightClickOnTheListOrTheBackgroundOffersTheCommands) {
+    // What the system sends for a right click: the window under the pointer, and where it is.
+    RECT list;
+    ::GetWindowRect(control(Control::CB_currencies), &list);
+    const LPARAM at = MAKELPARAM(list.left + 5, list.top + 5);
+    COMBOBOXINFO inside{};
+    inside.cbSize = sizeof inside;
+    ASSERT_TRUE(::GetComboBoxInfo(control(Control::CB_currencies), &inside));
+    const HWND text_part = inside.hwndItem;
+    for (const HWND clicked : {text_part, window().window()}) {
+        popped_up_menu.clear();
+        ::SetTimer(nullptr, 0, 20, read_and_close_menu);
+        ::PostMessageW(clicked, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(clicked), at);
+        pump();
+        EXPECT_EQ(popped_up_menu,
+                  (std::vector<std::wstring>{L"New pair\tCtrl+N", L"Remove pair\tCtrl+Shift+Del",
+                                             L"Move pair up\tCtrl+Shift+Up (disabled)",
+                                             L"Move pair down\tCtrl+Shift+Down", L"--",
+                                             L"User guide\tF1"}))
+            << (clicked == text_part ? "the list" : "the background");
+    }
+}
+
 TEST_F(WindowTest, TheCloseBoxSavesOnceAndEndsTheLoop) {
     type(Control::E_left_currency_text, L"ATS");
     ::SendMessageW(window().window(), WM_SYSCOMMAND, SC_CLOSE, 0);
