@@ -131,7 +131,7 @@ class InstallerTestCase(WineTestCase):
 
     def registry_value(self, hive, name, key=UNINSTALL_KEY):
         code, text, errors = self.run_wine("reg", "query", rf"{hive}\{key}", "/v", name,
-                                           "/reg:64", reads=True)
+                                           "/reg:64", repeatable=True)
         if code != 0:
             # A value that is not there is an answer of reg itself.
             if "Unable to find" not in text + errors:

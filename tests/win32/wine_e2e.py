@@ -117,22 +117,22 @@ class WineTestCase(EndToEndTestCase):
 
     # ------------------------------------------------------------------ looking from outside
 
-    # The probe's commands that act on the program; the others only read.
-    ACTING_COMMANDS = {"close", "endsession", "hold", "clipboard", "post", "send", "settext",
-                       "savecontrol"}
+    # The probe's commands that act on the program; the others only read, and so may be
+    # asked again. Putting a text on the clipboard acts, but twice does what once does.
+    ACTING_COMMANDS = {"close", "endsession", "hold", "post", "send", "settext", "savecontrol"}
 
     def probe(self, *commands):
-        reads = not self.ACTING_COMMANDS & set(map(str, commands))
-        code, text, errors = self.run_wine(self.probe_exe, *commands, reads=reads)
+        repeatable = not self.ACTING_COMMANDS & set(map(str, commands))
+        code, text, errors = self.run_wine(self.probe_exe, *commands, repeatable=repeatable)
         if code != 0:
             raise AssertionError(f"probe {commands} failed with {code}: {text!r} {errors!r}")
         return text.replace("\r\n", "\n").split("\n")[:-1]
 
-    def run_wine(self, *arguments, reads=False):
+    def run_wine(self, *arguments, repeatable=False):
         """Runs a Windows program to its end: its exit code, output and the end of its errors.
-        A program that only reads and ended without a word, as a Wine process now and then does
-        before its program has run, is asked once more."""
-        for _ in range(2 if reads else 1):
+        A repeatable one that ended without a word, as a Wine process now and then does before
+        its program has run, is asked once more."""
+        for _ in range(2 if repeatable else 1):
             # The output goes through files, not pipes: a service that Wine starts on the
             # program's behalf (the COM service for MSAA) inherits its output and would hold a
             # pipe open.
