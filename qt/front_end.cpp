@@ -1,8 +1,6 @@
 #include "qt/front_end.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QSocketNotifier>
 
@@ -19,6 +17,7 @@
 #include "platform/platform.h"
 #include "qt/check_form.h"
 #include "qt/form1_window.h"
+#include "qt/icon_file.h"
 #include "qt/toolkit.h"
 
 namespace quillet {
@@ -30,18 +29,6 @@ void show_error_box(const ErrorReport& report) {
     box.setObjectName("error_report");
     box.setWindowModality(Qt::ApplicationModal);
     show_modal(box);
-}
-
-QPixmap icon_picture(std::string_view icon_file) {
-    QByteArray bytes(icon_file.data(), static_cast<qsizetype>(icon_file.size()));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device, "ico");
-    const QImage icon = reader.read();
-    if (icon.isNull()) {
-        raise_error("InvalidGraphicError", "Icon image is not valid");
-    }
-    return QPixmap::fromImage(icon);
 }
 
 std::atomic<bool> in_event_loop{false};
@@ -65,24 +52,6 @@ extern "C" void save_on_lost_display() {
 // the file's own 256-pixel image, a PNG for Windows' large views, would cost the start more
 // than a millisecond to decode.
 constexpr int largest_window_icon = 48;
-
-QIcon window_icon(std::string_view icon_file) {
-    QByteArray bytes(icon_file.data(), static_cast<qsizetype>(icon_file.size()));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
-    QImageReader reader(&device, "ico");
-    QIcon icon;
-    for (int i = 0; i < reader.imageCount(); ++i) {
-        if (!reader.jumpToImage(i) || reader.size().width() > largest_window_icon) {
-            continue;
-        }
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            icon.addPixmap(QPixmap::fromImage(image));
-        }
-    }
-    return icon;
-}
 
 }  // namespace
 
@@ -115,9 +84,23 @@ ConverterWindow& QtFrontEnd::create_main_window() {
 }
 
 void QtFrontEnd::create_check_dialog() {
-    check_dialog_ = std::make_unique<CheckFormWindow>();
-    set_check_presenter([this](const CheckMessage& message) { present(*check_dialog_, message); });
-    set_check_asker([this](const CheckMessage& message) { return ask(*check_dialog_, message); });
+    set_check_presenter([this](const CheckMessage& message) { present(check_dialog(), message); });
+    set_check_asker([this](const CheckMessage& message) { return ask(check_dialog(), message); });
+}
+
+CheckFormWindow& QtFrontEnd::check_dialog() {
+    // Its widgets are made when a message first needs them: most runs show none, and making
+    // them took half a millisecond of the start.
+    if (check_dialog_ == nullptr) {
+        check_dialog_ = std::make_unique<CheckFormWindow>();
+        if (!picture_.isNull()) {
+            check_dialog_->set_picture(picture_);
+        }
+        if (!dialog_icon_.isNull()) {
+            check_dialog_->setWindowIcon(dialog_icon_);
+        }
+    }
+    return *check_dialog_;
 }
 
 void QtFrontEnd::set_footer_caption(std::string_view caption) {
@@ -125,14 +108,20 @@ void QtFrontEnd::set_footer_caption(std::string_view caption) {
 }
 
 void QtFrontEnd::set_check_dialog_picture(std::string_view icon_file) {
-    check_dialog_->set_picture(icon_picture(icon_file));
+    picture_ = icon_picture(icon_file);
+    if (check_dialog_ != nullptr) {
+        check_dialog_->set_picture(picture_);
+    }
 }
 
 void QtFrontEnd::set_check_dialog_icon(std::string_view icon_file) {
-    check_dialog_->setWindowIcon(QIcon(icon_picture(icon_file)));
+    dialog_icon_ = QIcon(icon_picture(icon_file));
+    if (check_dialog_ != nullptr) {
+        check_dialog_->setWindowIcon(dialog_icon_);
+    }
     // The converter window, and any other without an icon of its own, carries the program's
     // (the window manager reads it from _NET_WM_ICON).
-    QApplication::setWindowIcon(window_icon(icon_file));
+    QApplication::setWindowIcon(window_icon(icon_file, largest_window_icon));
 }
 
 void QtFrontEnd::run_event_loop() {

@@ -3,6 +3,9 @@
 // Quillet's windows on Qt Widgets: the converter window, the check dialog and the error
 // boxes, handed to start-up through the front-end seam.
 
+#include <QIcon>
+#include <QPixmap>
+
 #include <memory>
 #include <string_view>
 
@@ -27,11 +30,15 @@ class QtFrontEnd : public FrontEnd {
     void run_event_loop() override;
 
     Form1Window* main_window() const { return main_window_.get(); }
-    CheckFormWindow* check_dialog() const { return check_dialog_.get(); }
+    // The check dialog, made the first time it is asked for.
+    CheckFormWindow& check_dialog();
 
   private:
     std::unique_ptr<Form1Window> main_window_;
     std::unique_ptr<CheckFormWindow> check_dialog_;
+    // The program's icon as the dialog takes it, given to it when it is made.
+    QPixmap picture_;
+    QIcon dialog_icon_;
 };
 
 }  // namespace quillet
