@@ -101,12 +101,21 @@ const FormDefinition check_form_definition{
     .controls = check_controls,
 };
 
-void present(CheckWindow& window, const CheckMessage& message) {
+namespace {
+
+// The message's texts, and the buttons' captions whichever of them show.
+void fill_in(CheckWindow& window, const CheckMessage& message) {
     window.set_caption(message.caption);
     window.set_text(CheckControl::L_vraag1, message.message);
     window.set_text(CheckControl::L_vraag2, message.detail);
     window.set_text(CheckControl::OKButton, "OK");
     window.set_text(CheckControl::Cbutton, "Cancel");
+}
+
+}  // namespace
+
+void present(CheckWindow& window, const CheckMessage& message) {
+    fill_in(window, message);
     window.hide(CheckControl::Cbutton);
     // The hidden cancel button was the dialog's active control, so the focus goes to the next
     // control in tab order that can take it, the OK button, whether or not the caller asked
@@ -116,11 +125,7 @@ void present(CheckWindow& window, const CheckMessage& message) {
 }
 
 bool ask(CheckWindow& window, const CheckMessage& message) {
-    window.set_caption(message.caption);
-    window.set_text(CheckControl::L_vraag1, message.message);
-    window.set_text(CheckControl::L_vraag2, message.detail);
-    window.set_text(CheckControl::OKButton, "OK");
-    window.set_text(CheckControl::Cbutton, "Cancel");
+    fill_in(window, message);
     window.show(CheckControl::Cbutton);
     // The dialog's own active control: answering with Enter keeps things as they are.
     window.make_active(CheckControl::Cbutton);

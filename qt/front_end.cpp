@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "base/error.h"
 #include "base/error_report.h"
 #include "base/exit_codes.h"
 #include "checkproc/check_message.h"

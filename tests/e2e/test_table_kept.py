@@ -175,16 +175,21 @@ class TableChangedByAnotherProgram(QuilletTestCase):
 class TwoWindows(QuilletTestCase):
     """Two programs on one table: neither loses what the other was asked to change."""
 
+    def start_second_window(self, table, first_window):
+        """A second program on the table, beside the first's window: it and its window."""
+        second = self.start(str(table))
+        second_window = self.x.wait_for_window(MAIN_TITLE, MAIN_SIZE, other_than=first_window,
+                                               timeout=START_TIMEOUT)
+        self.watcher.wait_noted(second_window, second.process.pid)
+        return second, second_window
+
     def second_window_saves_a_factor(self, close_box):
         """Two programs on one table, both showing DEM/EUR; the second changes its factor to 0.6
         and ends, with Alt+X or its close box. Returns the table and the first program."""
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(DEM_EUR + OTHERS)
         first, first_window = self.start_main_window(str(table))
-        second = self.start(str(table))
-        second_window = self.x.wait_for_window(MAIN_TITLE, MAIN_SIZE, other_than=first_window,
-                                               timeout=START_TIMEOUT)
-        self.watcher.wait_noted(second_window, second.process.pid)
+        second, second_window = self.start_second_window(table, first_window)
         self.click_field(second_window, FACTOR)
         self.replace_text("0,6")
         if close_box:
@@ -224,10 +229,7 @@ class TwoWindows(QuilletTestCase):
         first, first_window = self.start_main_window(str(table))
         self.click_field(first_window, FACTOR)
         self.replace_text("0,7")
-        second = self.start(str(table))
-        second_window = self.x.wait_for_window(MAIN_TITLE, MAIN_SIZE, other_than=first_window,
-                                               timeout=START_TIMEOUT)
-        self.watcher.wait_noted(second_window, second.process.pid)
+        second, second_window = self.start_second_window(table, first_window)
         self.click_field(second_window, FACTOR)
         self.replace_text("0,6")
         self.x.key("alt+x")

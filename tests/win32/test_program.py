@@ -71,10 +71,7 @@ class Starting(WineTestCase):
         table.write_bytes(RATES)
         program = self.start_main_window(windows_path(table))
         self.assertEqual(self.texts(LEFT_NAME, FACTOR), ["NLG", "0.45000"])
-        self.key("shift+Tab", "shift+Tab")
-        self.wait_focus(FACTOR)
-        self.type("0.5")
-        self.wait_text(FACTOR, "0.5")
+        self.type_factor_from_the_left_amount("0.5")
         self.key("alt+x")
         self.assert_exit(program, 0)
         self.assertEqual(table.read_bytes()[:49],
@@ -548,10 +545,7 @@ class Refusing(WineTestCase):
         program = self.start_main_window()
         self.assertEqual(self.text(LEFT_NAME), "NLG")
         # Browsed, it stays as it is; an edit cannot be saved.
-        self.key("shift+Tab", "shift+Tab")
-        self.wait_focus(FACTOR)
-        self.type("0.5")
-        self.wait_text(FACTOR, "0.5")
+        self.type_factor_from_the_left_amount("0.5")
         self.key("alt+x")
         caption, text, detail, _, _ = self.answer_dialog()
         self.assertEqual((caption, detail),

@@ -179,15 +179,6 @@ class TableKept(WineTestCase):
                                  check=False)
         return set(found.stdout.split())
 
-    def type_factor_from_the_left_amount(self, factor):
-        """Backwards, past the list, so that no name field is left: leaving one would save
-        and show the pair again as the table holds it now."""
-        self.wait_focus(LEFT_AMOUNT)
-        self.key("shift+Tab", "shift+Tab")
-        self.wait_focus(FACTOR)
-        self.type(factor)
-        self.wait_text(FACTOR, factor)
-
     def test_two_windows_on_one_table(self):
         table = self.start_dir / "quillet.cfg"
         changed = ("Pair 1 (NLG <--> EUR, factor 0.45) has changed in the file since it was "
@@ -311,10 +302,7 @@ class HeldAndBoxed(WineTestCase):
             with self.subTest(sharing=sharing):
                 table.write_bytes(RATES)
                 program = self.start_main_window()
-                self.key("shift+Tab", "shift+Tab")
-                self.wait_focus(FACTOR)
-                self.type("0.6")
-                self.wait_text(FACTOR, "0.6")
+                self.type_factor_from_the_left_amount("0.6")
                 reader = HeldFile(self, table, sharing)
                 self.key("alt+x")
                 if code == 3:
@@ -352,10 +340,7 @@ class TableNow(WineTestCase):
         table = self.start_dir / "quillet.cfg"
         table.write_bytes(RATES)
         program = self.start_main_window()
-        self.key("shift+Tab", "shift+Tab")
-        self.wait_focus(FACTOR)
-        self.type("0.6")
-        self.wait_text(FACTOR, "0.6")
+        self.type_factor_from_the_left_amount("0.6")
         self.key("Tab")
         self.wait_focus(PAIRS)
         self.key("F4")

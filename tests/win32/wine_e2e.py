@@ -163,6 +163,16 @@ class WineTestCase(EndToEndTestCase):
         wait_until(lambda: self.probe("focus")[0] == control, ACTION_TIMEOUT,
                    f"the focus in control {control}")
 
+    def type_factor_from_the_left_amount(self, text):
+        """From the left amount, where the window starts, backwards past the list to the factor,
+        whose text is selected on entry, typing over it. No name field is left on the way:
+        leaving one would save and show the pair again as the table holds it now."""
+        self.wait_focus(LEFT_AMOUNT)
+        self.key("shift+Tab", "shift+Tab")
+        self.wait_focus(FACTOR)
+        self.type(text)
+        self.wait_text(FACTOR, text)
+
     def wait_dialog(self):
         """caption, text 1, text 2, visible buttons, focused button of the check dialog."""
         return self.wait_for_dialog()
